@@ -1,0 +1,123 @@
+// Findings of one validation and the result value that carries them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick {
+
+enum class Severity : std::uint8_t { Error = 0, Warning = 1 };
+
+// The ordinal is part of the interface: E603 sits after E614.
+enum class DiagnosticCode : std::uint8_t {
+    ParseError = 0,                    // E101
+    UnknownNodeLabel = 1,              // E201
+    UnknownNodeLabelInSet = 2,         // E202
+    UnknownNodeLabelInRemove = 3,      // E203
+    UnknownRelType = 4,                // E211
+    UnknownNodeProperty = 5,           // E301
+    UnknownRelProperty = 6,            // E302
+    UnknownNodePropertyOnVar = 7,      // E303
+    UnknownRelPropertyOnVar = 8,       // E304
+    WrongEndpointLabel = 9,            // E401
+    UnboundVariable = 10,              // E501
+    DuplicateProjectionName = 11,      // E502
+    AggregateStringArg = 12,           // E601
+    AggregateInForbiddenContext = 13,  // E602
+    PaginationTypeString = 14,         // E611
+    PaginationTypeBool = 15,           // E612
+    PaginationTypeNull = 16,           // E613
+    PaginationTypeFloat = 17,          // E614
+    WrongArity = 18,                   // E603
+    CartesianProduct = 19,             // W101
+    UnknownFunction = 20,              // W103
+    DistinctOnNonAggregate = 21,       // W104
+    UnlabeledFullScan = 22,            // W201
+    UnboundedVarLength = 23,           // W202
+};
+
+inline constexpr std::size_t kDiagnosticCodeCount = 24;
+
+// All code strings in ordinal order, four characters each.
+inline constexpr std::string_view kDiagnosticCodeStrings =
+    "E101E201E202E203E211E301E302E303E304E401E501E502E601E602E611E612E613E614E603W101W103W104W201"
+    "W202";
+
+inline constexpr std::array<std::string_view, kDiagnosticCodeCount> kDiagnosticCodeNames = {
+    "ParseError",
+    "UnknownNodeLabel",
+    "UnknownNodeLabelInSet",
+    "UnknownNodeLabelInRemove",
+    "UnknownRelType",
+    "UnknownNodeProperty",
+    "UnknownRelProperty",
+    "UnknownNodePropertyOnVar",
+    "UnknownRelPropertyOnVar",
+    "WrongEndpointLabel",
+    "UnboundVariable",
+    "DuplicateProjectionName",
+    "AggregateStringArg",
+    "AggregateInForbiddenContext",
+    "PaginationTypeString",
+    "PaginationTypeBool",
+    "PaginationTypeNull",
+    "PaginationTypeFloat",
+    "WrongArity",
+    "CartesianProduct",
+    "UnknownFunction",
+    "DistinctOnNonAggregate",
+    "UnlabeledFullScan",
+    "UnboundedVarLength",
+};
+
+// "E201" for UnknownNodeLabel.
+constexpr std::string_view code_string(DiagnosticCode code) {
+    return kDiagnosticCodeStrings.substr(static_cast<std::size_t>(code) * 4, 4);
+}
+
+// "UnknownNodeLabel" for UnknownNodeLabel.
+constexpr std::string_view code_name(DiagnosticCode code) {
+    return kDiagnosticCodeNames[static_cast<std::size_t>(code)];
+}
+
+// "error" or "warning".
+constexpr std::string_view severity_name(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// A proposed fix: replace `original` by `replacement`.
+struct Suggestion {
+    std::string original;
+    std::string replacement;
+    std::string description;
+};
+
+// 1-based line and column (columns in characters).
+struct DiagnosticPosition {
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+
+struct Diagnostic {
+    std::string message;
+    std::optional<Suggestion> suggestion;
+    std::optional<DiagnosticPosition> position;  // only on a syntax error
+    Severity severity = Severity::Error;
+    DiagnosticCode code = DiagnosticCode::ParseError;
+};
+
+struct ValidationResult {
+    bool is_valid = true;
+    std::vector<std::string> errors;
+    std::vector<std::string> syntax_errors;
+    std::vector<std::string> semantic_errors;
+    std::vector<std::string> warnings;
+    std::optional<std::string> fixed_query;
+    std::vector<Diagnostic> diagnostics;  // errors and warnings interleaved, as raised
+};
+
+}  // namespace tarnwick
