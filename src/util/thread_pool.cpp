@@ -1,0 +1,239 @@
+#include "util/thread_pool.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <system_error>
+
+namespace tarnwick {
+
+std::optional<std::size_t> parse_thread_count(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::size_t value = 0;
+    constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        std::size_t digit = static_cast<std::size_t>(c - '0');
+        if (value > (kMax - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::size_t available_processors() {
+    // The affinity mask may be wider than the default cpu_set_t on very large
+    // machines; grow it until the kernel accepts it.
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr) break;
+        std::size_t bytes = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(bytes, set);
+        bool ok = sched_getaffinity(0, bytes, set) == 0;
+        int error = errno;
+        int count = ok ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (ok) {
+            if (count > 0) return static_cast<std::size_t>(count);
+            break;
+        }
+        if (error != EINVAL) break;
+    }
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<std::size_t>(online) : 1;
+}
+
+std::size_t pool_size_cap(std::size_t processors) {
+    constexpr std::size_t kMaxThreads = 512;
+    processors = std::max<std::size_t>(processors, 1);
+    std::size_t four_times =
+        processors > kMaxThreads ? processors : std::min(processors * 4, kMaxThreads);
+    return std::max(four_times, processors);
+}
+
+std::size_t pool_size_from_environment(const char* threads_value, const char* cpus_value,
+                                       std::size_t processors) {
+    processors = std::max<std::size_t>(processors, 1);
+    std::optional<std::size_t> size;
+    if (threads_value != nullptr) size = parse_thread_count(threads_value);
+    if (!size && cpus_value != nullptr) {
+        size = parse_thread_count(cpus_value);
+        if (size == std::size_t{0}) size.reset();
+    }
+    if (!size || *size == 0) return processors;
+    return std::min(*size, pool_size_cap(processors));
+}
+
+// One call of run_pieces: lives on the caller's stack until every worker that
+// picked it up has let go of it.
+struct ThreadPool::Job {
+    Job(std::size_t n, std::size_t chunk, PieceFn body, void* context)
+        : n(n), chunk(chunk), body(body), context(context) {}
+
+    std::size_t n;
+    std::size_t chunk;
+    PieceFn body;
+    void* context;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;    // written by the first failing piece only
+    std::size_t holders = 0;     // workers inside the job; guarded by Shared::mutex
+    bool done = false;           // guarded by Shared::mutex
+    std::condition_variable finished;
+};
+
+struct ThreadPool::Shared {
+    std::mutex mutex;
+    std::condition_variable work_ready;
+    std::deque<Job*> queue;  // jobs with pieces left to hand out, oldest first
+    bool stopping = false;
+};
+
+namespace {
+
+// Claims pieces of `job` until none is left. A piece claimed after a failure
+// is skipped, so the caller hears of the fault as soon as running pieces end.
+template <class Job>
+void drain(Job& job) {
+    for (;;) {
+        std::size_t begin = job.next.fetch_add(job.chunk, std::memory_order_relaxed);
+        if (begin >= job.n) return;
+        std::size_t end = std::min(begin + job.chunk, job.n);
+        if (job.failed.load(std::memory_order_relaxed)) continue;
+        try {
+            job.body(job.context, begin, end);
+        } catch (...) {
+            if (!job.failed.exchange(true)) job.error = std::current_exception();
+        }
+    }
+}
+
+}  // namespace
+
+void* ThreadPool::worker_main(void* raw) {
+    Shared& shared = *static_cast<Shared*>(raw);
+    std::unique_lock lock(shared.mutex);
+    for (;;) {
+        shared.work_ready.wait(lock, [&] { return shared.stopping || !shared.queue.empty(); });
+        if (shared.stopping) return nullptr;
+        Job* job = shared.queue.front();
+        ++job->holders;
+        lock.unlock();
+        drain(*job);
+        lock.lock();
+        // Every piece is handed out now; later workers must not pick it up.
+        auto it = std::find(shared.queue.begin(), shared.queue.end(), job);
+        if (it != shared.queue.end()) shared.queue.erase(it);
+        if (--job->holders == 0) {
+            job->done = true;
+            job->finished.notify_all();
+        }
+    }
+}
+
+ThreadPool::ThreadPool(std::size_t threads) : shared_(new Shared) {
+    threads = std::max<std::size_t>(threads, 1);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kPoolThreadStackBytes);
+    // Workers never handle signals: the interpreter expects them on its own
+    // threads, and a new thread inherits the creator's mask.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    int error = 0;
+    workers_.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) {
+        pthread_t thread;
+        error = pthread_create(&thread, &attr, &ThreadPool::worker_main, shared_);
+        if (error != 0) break;
+        workers_.push_back(thread);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pthread_attr_destroy(&attr);
+    if (error != 0) {
+        stop();
+        throw std::system_error(error, std::generic_category(), "cannot start a pool thread");
+    }
+}
+
+ThreadPool::~ThreadPool() { stop(); }
+
+void ThreadPool::stop() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->work_ready.notify_all();
+    for (pthread_t thread : workers_) pthread_join(thread, nullptr);
+    workers_.clear();
+    delete shared_;
+    shared_ = nullptr;
+}
+
+void ThreadPool::run_pieces(std::size_t n, PieceFn body, void* context) {
+    if (n == 0) return;
+    // Small pieces balance uneven queries; a cap keeps the shared index cheap.
+    std::size_t chunk = std::clamp<std::size_t>(n / (size() * 8), 1, 64);
+    Job job(n, chunk, body, context);
+    std::unique_lock lock(shared_->mutex);
+    shared_->queue.push_back(&job);
+    shared_->work_ready.notify_all();
+    job.finished.wait(lock, [&] { return job.done; });
+    lock.unlock();
+    if (job.error) std::rethrow_exception(job.error);
+}
+
+namespace {
+
+pthread_mutex_t g_create_mutex = PTHREAD_MUTEX_INITIALIZER;
+std::atomic<ThreadPool*> g_pool{nullptr};
+bool g_fork_handlers_installed = false;  // guarded by g_create_mutex
+
+void before_fork() { pthread_mutex_lock(&g_create_mutex); }
+void after_fork_parent() { pthread_mutex_unlock(&g_create_mutex); }
+// The child has only the forking thread: the old pool's workers are gone and
+// its locks may be held by them, so it is abandoned, never touched again.
+void after_fork_child() {
+    g_pool.store(nullptr, std::memory_order_release);
+    pthread_mutex_unlock(&g_create_mutex);
+}
+
+struct CreateLock {
+    CreateLock() { pthread_mutex_lock(&g_create_mutex); }
+    ~CreateLock() { pthread_mutex_unlock(&g_create_mutex); }
+};
+
+}  // namespace
+
+ThreadPool& global_pool() {
+    if (ThreadPool* pool = g_pool.load(std::memory_order_acquire)) return *pool;
+    CreateLock lock;
+    if (ThreadPool* pool = g_pool.load(std::memory_order_acquire)) return *pool;
+    if (!g_fork_handlers_installed) {
+        int error = pthread_atfork(before_fork, after_fork_parent, after_fork_child);
+        if (error != 0) throw std::system_error(error, std::generic_category(), "pthread_atfork");
+        g_fork_handlers_installed = true;
+    }
+    std::size_t size = pool_size_from_environment(
+        std::getenv(kPoolThreadsVariable), std::getenv(kPoolCpusVariable), available_processors());
+    ThreadPool* pool = new ThreadPool(size);
+    g_pool.store(pool, std::memory_order_release);
+    return *pool;
+}
+
+std::size_t global_pool_size() {
+    ThreadPool* pool = g_pool.load(std::memory_order_acquire);
+    return pool != nullptr ? pool->size() : 0;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,213 @@
+#include "util/thread_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace tarnwick {
+namespace {
+
+TEST(ThreadCount, ParsesOnlyPlainDecimalCounts) {
+    struct Case {
+        const char* text;
+        std::optional<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"4", 4},
+        {"+4", 4},
+        {"0", 0},
+        {"007", 7},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-1", std::nullopt},
+        {" 4", std::nullopt},
+        {"4 ", std::nullopt},
+        {"++4", std::nullopt},
+        {"4x", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_thread_count(c.text), c.expected) << "text: '" << c.text << "'";
+    }
+}
+
+TEST(PoolSize, FirstVariableThenSecondThenProcessors) {
+    struct Case {
+        const char* threads;
+        const char* cpus;
+        std::size_t processors;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 6, 6},
+        {"3", "5", 6, 3},
+        {"0", "5", 6, 6},      // 0 in the first means the processor count
+        {"x", "5", 6, 5},      // an unreadable first falls back to the second
+        {nullptr, "5", 6, 5},
+        {nullptr, "0", 6, 6},
+        {nullptr, "-2", 6, 6},
+        {"", "", 6, 6},
+        {"+2", nullptr, 6, 2},
+        {nullptr, nullptr, 0, 1},  // processor count unknown
+        // Explicit sizes are capped at four times the processors, at most 512.
+        {"1000000", nullptr, 6, 24},
+        {"25", nullptr, 6, 24},
+        {"24", nullptr, 6, 24},
+        {nullptr, "99999999999", 2, 8},
+        {"100000", nullptr, 200, 512},
+        {"100000", nullptr, 1000, 1000},
+        {"18446744073709551615", nullptr, 8, 32},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pool_size_from_environment(c.threads, c.cpus, c.processors), c.expected)
+            << "threads=" << (c.threads ? c.threads : "(unset)")
+            << " cpus=" << (c.cpus ? c.cpus : "(unset)") << " processors=" << c.processors;
+    }
+}
+
+TEST(PoolSize, ProcessorsAreAtLeastOne) { EXPECT_GE(available_processors(), 1u); }
+
+TEST(ParallelMap, KeepsInputOrderWhateverTheSize) {
+    for (std::size_t threads : {1, 2, 8}) {
+        ThreadPool pool(threads);
+        EXPECT_EQ(pool.size(), threads);
+        for (std::size_t n : {0, 1, 7, 1000, 100000}) {
+            auto squares = parallel_map<std::string>(
+                pool, n, [](std::size_t i) { return std::to_string(i * i); });
+            ASSERT_EQ(squares.size(), n);
+            for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(squares[i], std::to_string(i * i));
+        }
+    }
+}
+
+TEST(ParallelMap, UsesSeveralWorkers) {
+    ThreadPool pool(4);
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    parallel_map<int>(pool, 64, [&](std::size_t) {
+        int now = ++inside;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        --inside;
+        return 0;
+    });
+    EXPECT_GT(most.load(), 1);
+}
+
+TEST(ParallelMap, WorkerFaultReachesTheCallerAndThePoolGoesOn) {
+    ThreadPool pool(4);
+    std::atomic<std::size_t> calls{0};
+    EXPECT_THROW(
+        {
+            parallel_map<int>(pool, 100000, [&](std::size_t i) {
+                ++calls;
+                if (i == 500) throw std::runtime_error("fault at 500");
+                return 1;
+            });
+        },
+        std::runtime_error);
+    // Pieces after the fault are skipped rather than run.
+    EXPECT_LT(calls.load(), 100000u);
+    auto again = parallel_map<int>(pool, 1000, [](std::size_t i) { return static_cast<int>(i); });
+    EXPECT_EQ(std::accumulate(again.begin(), again.end(), 0), 999 * 1000 / 2);
+}
+
+TEST(ParallelMap, FirstFaultMessageIsKept) {
+    ThreadPool pool(1);
+    try {
+        parallel_map<int>(pool, 10, [](std::size_t i) -> int {
+            throw std::runtime_error("fault " + std::to_string(i));
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "fault 0");
+    }
+}
+
+TEST(ParallelMap, ConcurrentCallersShareOnePool) {
+    ThreadPool pool(3);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> callers;
+    for (int c = 0; c < 6; ++c) {
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < 20; ++round) {
+                auto out = parallel_map<std::size_t>(pool, 500 + c,
+                                                     [c](std::size_t i) { return i * 10 + c; });
+                for (std::size_t i = 0; i < out.size(); ++i) {
+                    if (out[i] != i * 10 + c) ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// Deep recursion must fit a worker's stack: 6 MiB of frames would overflow a
+// default 2 MiB thread stack of many platforms.
+[[gnu::noinline]] std::size_t burn_stack(std::size_t depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == 0) return frame[0];
+    return burn_stack(depth - 1) + frame[0];
+}
+
+TEST(ThreadPool, WorkersHaveALargeStack) {
+    ThreadPool pool(2);
+    auto out = parallel_map<std::size_t>(pool, 2, [](std::size_t) { return burn_stack(6 * 1024); });
+    EXPECT_EQ(out.size(), 2u);
+}
+
+// Waits for a child for at most `seconds`; a hung child is killed.
+int wait_child(pid_t child, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return status;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+TEST(GlobalPool, MadeOnceAndRemadeInAForkedChild) {
+    ThreadPool& pool = global_pool();
+    EXPECT_EQ(&global_pool(), &pool);
+    EXPECT_EQ(global_pool_size(), pool.size());
+    auto before = parallel_map<int>(pool, 100, [](std::size_t i) { return static_cast<int>(i); });
+    ASSERT_EQ(before[99], 99);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The parent's workers do not exist here; a new pool must be made.
+        if (global_pool_size() != 0) _exit(2);
+        auto out = parallel_map<int>(global_pool(), 1000,
+                                     [](std::size_t i) { return static_cast<int>(i) * 2; });
+        _exit(out.size() == 1000 && out[999] == 1998 ? 0 : 3);
+    }
+    int status = wait_child(child, 20);
+    ASSERT_NE(status, -1) << "the child's batch hung";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The parent's pool is untouched by the fork.
+    EXPECT_EQ(&global_pool(), &pool);
+    auto after = parallel_map<int>(pool, 100, [](std::size_t i) { return static_cast<int>(i); });
+    EXPECT_EQ(after[42], 42);
+}
+
+}  // namespace
+}  // namespace tarnwick
