@@ -15,6 +15,8 @@ struct RngState {
     std::uint64_t s1 = 0;
     std::uint64_t s2 = 0;
     std::uint64_t s3 = 0;
+
+    bool operator==(const RngState&) const = default;
 };
 
 // Thresholds for `chance`: probability 1/4 and 1/2.

@@ -24,10 +24,6 @@ std::string must_generate(CypherGenerator& g, std::string_view type) {
     return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : std::string();
 }
 
-bool same_state(const RngState& a, const RngState& b) {
-    return a.s0 == b.s0 && a.s1 == b.s1 && a.s2 == b.s2 && a.s3 == b.s3;
-}
-
 TEST(QueryGenerator, SeedFortyTwoOneOfEach) {
     const std::vector<std::string> expected = {
         "MATCH (n:Person) RETURN n LIMIT 50",
@@ -70,7 +66,7 @@ TEST(QueryGenerator, UnknownTypeFailsAndDrawsNothing) {
         ASSERT_TRUE(std::holds_alternative<CypherError>(r));
         EXPECT_EQ(std::get<CypherError>(r).display(),
                   "Generator error: Unknown query type: " + std::string(bad));
-        EXPECT_TRUE(same_state(before, g.rng_state));
+        EXPECT_EQ(before, g.rng_state);
     }
 }
 
@@ -90,7 +86,7 @@ TEST(QueryGenerator, SchemaWithoutLabelsOrTypesUsesNode) {
     const RngState before = g.rng_state;
     must_generate(g, "match_delete");
     must_generate(g, "aggregation");
-    EXPECT_TRUE(same_state(before, g.rng_state));
+    EXPECT_EQ(before, g.rng_state);
 }
 
 // order_by without a property still draws D, and unwind with one still draws
@@ -105,7 +101,7 @@ TEST(QueryGenerator, HiddenDrawsKeepLaterQueriesInStep) {
         below(twin, 1);  // the label; a label without properties draws no property
         chance(twin, kChanceHalf);
         if (below(twin, 3) == 0) random_range_inclusive(twin, 1, 50);
-        EXPECT_TRUE(same_state(twin, g.rng_state)) << q;
+        EXPECT_EQ(twin, g.rng_state) << q;
         EXPECT_EQ(q.find("DESC"), std::string::npos);
     }
     Schema one;
@@ -125,7 +121,7 @@ TEST(QueryGenerator, HiddenDrawsKeepLaterQueriesInStep) {
                 default: below(twin, 4); break;
             }
         }
-        EXPECT_TRUE(same_state(twin, h.rng_state));
+        EXPECT_EQ(twin, h.rng_state);
     }
 }
 
@@ -183,7 +179,7 @@ TEST(QueryGenerator, TwinsAgreeAndCopiesAreIndependent) {
 TEST(QueryGenerator, ExtremeSeeds) {
     for (std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{1}, ~std::uint64_t{0}}) {
         CypherGenerator g = new_generator(people_schema(), seed);
-        EXPECT_TRUE(same_state(g.rng_state, seed_state(seed)));
+        EXPECT_EQ(g.rng_state, seed_state(seed));
         for (std::string_view type : kQueryTypes) EXPECT_FALSE(must_generate(g, type).empty());
     }
 }

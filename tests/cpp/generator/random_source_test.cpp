@@ -8,10 +8,6 @@
 namespace tarnwick {
 namespace {
 
-bool same_state(const RngState& a, const RngState& b) {
-    return a.s0 == b.s0 && a.s1 == b.s1 && a.s2 == b.s2 && a.s3 == b.s3;
-}
-
 // A state whose next next_u64 is `first`: with s0 = 0 the output is
 // rotl(s3, 23), and s1 steers the word after it.
 RngState state_yielding(std::uint64_t first, std::uint64_t s1) {
@@ -21,7 +17,7 @@ RngState state_yielding(std::uint64_t first, std::uint64_t s1) {
 // The number of next_u64 words a draw consumed, found by stepping a twin.
 int words_consumed(RngState before, const RngState& after) {
     for (int n = 0; n <= 4; ++n) {
-        if (same_state(before, after)) return n;
+        if (before == after) return n;
         next_u64(before);
     }
     return -1;
@@ -53,7 +49,7 @@ TEST(RandomSource, NextU32IsTheHighHalf) {
 
 TEST(RandomSource, BytesAreLittleEndianAndZeroFallsBackToSeedZero) {
     std::array<std::uint8_t, 32> bytes{};
-    EXPECT_TRUE(same_state(state_from_bytes(bytes), seed_state(0)));
+    EXPECT_EQ(state_from_bytes(bytes), seed_state(0));
     bytes[0] = 0x01;
     bytes[9] = 0x02;
     bytes[31] = 0x80;
@@ -68,7 +64,7 @@ TEST(RandomSource, OsSeedingIsNeverZeroAndDiffers) {
     RngState a = seed_state_from_os();
     RngState b = seed_state_from_os();
     EXPECT_NE(a.s0 | a.s1 | a.s2 | a.s3, 0ULL);
-    EXPECT_FALSE(same_state(a, b));
+    EXPECT_NE(a, b);
 }
 
 TEST(RandomSource, BelowOneAndPowersOfTwoTakeOneWord) {
@@ -142,7 +138,7 @@ TEST(RandomSource, RandomIndexWidePathUsesWholeWords) {
     const std::uint64_t len = std::uint64_t{1} << 32;
     // A power of two never needs the second word: the top 32 bits of the word.
     EXPECT_EQ(random_index(s, len), next_u64(twin) >> 32);
-    EXPECT_TRUE(same_state(s, twin));
+    EXPECT_EQ(s, twin);
     twin = s;
     EXPECT_EQ(random_index(s, 5), below(twin, 5));
 }
@@ -166,7 +162,7 @@ TEST(RandomSource, SampleIndicesFollowFloyd) {
         std::vector<std::uint64_t> expected =
             t1 == t2 ? std::vector<std::uint64_t>{4, t1} : std::vector<std::uint64_t>{t1, t2};
         ASSERT_EQ(got, expected);
-        ASSERT_TRUE(same_state(s, twin));
+        ASSERT_EQ(s, twin);
 
         twin = s;
         EXPECT_EQ(sample_indices(s, 7, 1), std::vector<std::uint64_t>{below(twin, 7)});
