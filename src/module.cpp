@@ -1,0 +1,54 @@
+// The module's one exported function and the registration of its members.
+#include <atomic>
+#include <cstdint>
+
+#include "bindings/binding.h"
+
+namespace tb = tarnwick::bindings;
+
+namespace {
+
+PyModuleDef module_def = {
+    PyModuleDef_HEAD_INIT,
+    "_tarnwick",
+    "",       // no module docstring
+    0,        // no per-module state: single-phase initialisation
+    nullptr,  // no method table: functions are added by registration
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+// The first interpreter that imported the module; -1 until then.
+std::atomic<std::int64_t> owning_interpreter{-1};
+
+// The one module object, kept for the process so a re-import returns it.
+PyObject* module_object = nullptr;
+
+// Adds the members in their fixed order; each name is appended to __all__ before it is set.
+// Keep this order: Schema, Tarnwick, ValidationResult, ValidationDiagnostic, CypherGenerator,
+// QueryInfo, then the function parse_query. One line per member.
+void register_members(PyObject* module) {
+    (void)module;
+}
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__tarnwick() {
+    return tb::trap([]() -> PyObject* {
+        std::int64_t id = PyInterpreterState_GetID(PyInterpreterState_Get());
+        if (id < 0) throw tb::PythonError{};
+        std::int64_t expected = -1;
+        if (!owning_interpreter.compare_exchange_strong(expected, id) && expected != id) {
+            tb::throw_error(PyExc_ImportError,
+                            "_tarnwick does not yet support subinterpreters: import it in the "
+                            "main interpreter only (see Limitations in the README)");
+        }
+        if (module_object != nullptr) return Py_NewRef(module_object);
+        tb::Ref module = tb::checked(PyModule_Create2(&module_def, PYTHON_API_VERSION));
+        register_members(module.get());
+        module_object = Py_NewRef(module.get());
+        return module.release();
+    });
+}
