@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bindings/binding.h"
+#include "bindings/py_results.h"
 
 namespace tb = tarnwick::bindings;
 
@@ -30,7 +31,8 @@ PyObject* module_object = nullptr;
 // Keep this order: Schema, Tarnwick, ValidationResult, ValidationDiagnostic, CypherGenerator,
 // QueryInfo, then the function parse_query. One line per member.
 void register_members(PyObject* module) {
-    (void)module;
+    tb::add_class(module, tb::validation_result_class);
+    tb::add_class(module, tb::validation_diagnostic_class);
 }
 
 }  // namespace

@@ -1,0 +1,305 @@
+#include "bindings/py_results.h"
+
+#include <string_view>
+
+#include "util/debug_escape.h"
+#include "util/json_writer.h"
+
+namespace tarnwick::bindings {
+
+ValidationDiagnostic diagnostic_from_record(const Diagnostic& diagnostic) {
+    ValidationDiagnostic out;
+    out.code = code_string(diagnostic.code);
+    out.code_name = code_name(diagnostic.code);
+    out.severity = severity_name(diagnostic.severity);
+    out.message = diagnostic.message;
+    if (diagnostic.suggestion) {
+        out.suggestion_original = diagnostic.suggestion->original;
+        out.suggestion_replacement = diagnostic.suggestion->replacement;
+        out.suggestion_description = diagnostic.suggestion->description;
+    }
+    if (diagnostic.position) {
+        out.position_line = diagnostic.position->line;
+        out.position_col = diagnostic.position->column;
+    }
+    return out;
+}
+
+std::string quoted_list(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ", ";
+        append_debug_quoted(out, texts[i]);
+    }
+    out += ']';
+    return out;
+}
+
+namespace {
+
+Ref optional_u32(const std::optional<std::uint32_t>& value) {
+    return value ? to_python_u64(*value) : none();
+}
+
+void set_item(PyObject* dict, const char* key, Ref value) {
+    if (PyDict_SetItemString(dict, key, value.get()) != 0) throw_pending();
+}
+
+Ref diagnostic_to_dict(const ValidationDiagnostic& d) {
+    Ref dict = result(PyDict_New());
+    set_item(dict.get(), "code", to_python(d.code));
+    set_item(dict.get(), "code_name", to_python(d.code_name));
+    set_item(dict.get(), "severity", to_python(d.severity));
+    set_item(dict.get(), "message", to_python(d.message));
+    set_item(dict.get(), "suggestion_original", optional_text(d.suggestion_original));
+    set_item(dict.get(), "suggestion_replacement", optional_text(d.suggestion_replacement));
+    set_item(dict.get(), "suggestion_description", optional_text(d.suggestion_description));
+    set_item(dict.get(), "position_line", optional_u32(d.position_line));
+    set_item(dict.get(), "position_col", optional_u32(d.position_col));
+    return dict;
+}
+
+// --- ValidationDiagnostic -----------------------------------------------------------------
+
+template <auto Field>
+PyObject* diagnostic_text(PyObject* self, void*) {
+    return trap([&] {
+        auto d = validation_diagnostic_class.shared(self);
+        return to_python(std::string_view((*d).*Field)).release();
+    });
+}
+
+template <auto Field>
+PyObject* diagnostic_optional_text(PyObject* self, void*) {
+    return trap([&] {
+        auto d = validation_diagnostic_class.shared(self);
+        return optional_text((*d).*Field).release();
+    });
+}
+
+template <auto Field>
+PyObject* diagnostic_optional_u32(PyObject* self, void*) {
+    return trap([&] {
+        auto d = validation_diagnostic_class.shared(self);
+        return optional_u32((*d).*Field).release();
+    });
+}
+
+PyObject* diagnostic_to_dict_method(PyObject* self, PyObject*) {
+    return trap([&] {
+        auto d = validation_diagnostic_class.shared(self);
+        return diagnostic_to_dict(*d).release();
+    });
+}
+
+PyObject* diagnostic_repr(PyObject* self) {
+    return trap([&] {
+        auto d = validation_diagnostic_class.shared(self);
+        std::string text = "ValidationDiagnostic(code='" + d->code + "', severity='" +
+                           d->severity + "', message='" + d->message + "'";
+        if (d->suggestion_replacement) text += ", suggestion='" + *d->suggestion_replacement + "'";
+        text += ')';
+        return to_python(text).release();
+    });
+}
+
+using D = ValidationDiagnostic;
+
+PyGetSetDef diagnostic_attributes[] = {
+    attribute("code", diagnostic_text<&D::code>, "Short error code, e.g. E201."),
+    attribute("code_name", diagnostic_text<&D::code_name>,
+              "Human-readable code name, e.g. UnknownNodeLabel."),
+    attribute("severity", diagnostic_text<&D::severity>, "Either 'error' or 'warning'."),
+    attribute("message", diagnostic_text<&D::message>, "Full human-readable message."),
+    attribute("suggestion_original", diagnostic_optional_text<&D::suggestion_original>,
+              "Text fragment to replace, or None."),
+    attribute("suggestion_replacement", diagnostic_optional_text<&D::suggestion_replacement>,
+              "Suggested replacement text, or None."),
+    attribute("suggestion_description", diagnostic_optional_text<&D::suggestion_description>,
+              "Human-readable description of the suggestion, or None."),
+    attribute("position_line", diagnostic_optional_u32<&D::position_line>,
+              "1-based line number (parse errors only), or None."),
+    attribute("position_col", diagnostic_optional_u32<&D::position_col>,
+              "1-based column number (parse errors only), or None."),
+    end_of_attributes,
+};
+
+PyMethodDef diagnostic_methods[] = {
+    method_noargs("to_dict", diagnostic_to_dict_method, "to_dict($self)\n--\n\n"),
+    end_of_methods,
+};
+
+// --- ValidationResult ---------------------------------------------------------------------
+
+Ref diagnostics_list(const ValidationResult& r) {
+    Ref list = result(PyList_New(static_cast<Py_ssize_t>(r.diagnostics.size())));
+    for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
+        Ref object = validation_diagnostic_class.wrap(diagnostic_from_record(r.diagnostics[i]));
+        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), object.release());
+    }
+    return list;
+}
+
+Ref result_to_dict(const ValidationResult& r) {
+    Ref dict = result(PyDict_New());
+    set_item(dict.get(), "is_valid", to_python(r.is_valid));
+    set_item(dict.get(), "errors", text_list(r.errors));
+    set_item(dict.get(), "syntax_errors", text_list(r.syntax_errors));
+    set_item(dict.get(), "semantic_errors", text_list(r.semantic_errors));
+    set_item(dict.get(), "warnings", text_list(r.warnings));
+    set_item(dict.get(), "fixed_query", optional_text(r.fixed_query));
+    Ref diagnostics = result(PyList_New(static_cast<Py_ssize_t>(r.diagnostics.size())));
+    for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
+        Ref item = diagnostic_to_dict(diagnostic_from_record(r.diagnostics[i]));
+        PyList_SET_ITEM(diagnostics.get(), static_cast<Py_ssize_t>(i), item.release());
+    }
+    set_item(dict.get(), "diagnostics", std::move(diagnostics));
+    return dict;
+}
+
+void write_texts(JsonWriter& json, const std::vector<std::string>& texts) {
+    json.begin_array();
+    for (const std::string& text : texts) json.string(text);
+    json.end_array();
+}
+
+// Keys are sorted by the writer; absent diagnostic fields leave their keys out.
+std::string result_to_json(const ValidationResult& r) {
+    JsonWriter json;
+    json.begin_object(true);
+    json.key("is_valid").boolean(r.is_valid);
+    json.key("errors");
+    write_texts(json, r.errors);
+    json.key("syntax_errors");
+    write_texts(json, r.syntax_errors);
+    json.key("semantic_errors");
+    write_texts(json, r.semantic_errors);
+    json.key("warnings");
+    write_texts(json, r.warnings);
+    json.key("fixed_query");
+    if (r.fixed_query) {
+        json.string(*r.fixed_query);
+    } else {
+        json.null();
+    }
+    json.key("diagnostics").begin_array();
+    for (const Diagnostic& diagnostic : r.diagnostics) {
+        json.begin_object(true);
+        json.key("code").string(code_string(diagnostic.code));
+        json.key("code_name").string(code_name(diagnostic.code));
+        json.key("severity").string(severity_name(diagnostic.severity));
+        json.key("message").string(diagnostic.message);
+        if (diagnostic.suggestion) {
+            json.key("suggestion_original").string(diagnostic.suggestion->original);
+            json.key("suggestion_replacement").string(diagnostic.suggestion->replacement);
+            json.key("suggestion_description").string(diagnostic.suggestion->description);
+        }
+        if (diagnostic.position) {
+            json.key("position_line").unsigned_integer(diagnostic.position->line);
+            json.key("position_col").unsigned_integer(diagnostic.position->column);
+        }
+        json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+    return json.take();
+}
+
+template <auto Field>
+PyObject* result_texts(PyObject* self, void*) {
+    return trap([&] {
+        auto r = validation_result_class.shared(self);
+        return text_list((*r).*Field).release();
+    });
+}
+
+PyObject* result_is_valid(PyObject* self, void*) {
+    return trap([&] { return to_python(validation_result_class.shared(self)->is_valid).release(); });
+}
+
+PyObject* result_fixed_query(PyObject* self, void*) {
+    return trap([&] {
+        auto r = validation_result_class.shared(self);
+        return optional_text(r->fixed_query).release();
+    });
+}
+
+PyObject* result_diagnostics(PyObject* self, void*) {
+    return trap([&] { return diagnostics_list(*validation_result_class.shared(self)).release(); });
+}
+
+PyObject* result_to_dict_method(PyObject* self, PyObject*) {
+    return trap([&] { return result_to_dict(*validation_result_class.shared(self)).release(); });
+}
+
+PyObject* result_to_json_method(PyObject* self, PyObject*) {
+    return trap([&] {
+        std::string text = result_to_json(*validation_result_class.shared(self));
+        return to_python(text).release();
+    });
+}
+
+PyObject* result_repr(PyObject* self) {
+    return trap([&] {
+        auto r = validation_result_class.shared(self);
+        std::string text = "ValidationResult(is_valid=";
+        text += r->is_valid ? "true" : "false";
+        text += ", errors=" + quoted_list(r->errors) + ")";
+        return to_python(text).release();
+    });
+}
+
+int result_truth(PyObject* self) {
+    return trap([&] { return validation_result_class.shared(self)->is_valid ? 1 : 0; });
+}
+
+Py_ssize_t result_length(PyObject* self) {
+    return trap([&] {
+        return static_cast<Py_ssize_t>(validation_result_class.shared(self)->errors.size());
+    });
+}
+
+using R = ValidationResult;
+
+PyGetSetDef result_attributes[] = {
+    attribute("is_valid", result_is_valid, nullptr),
+    attribute("errors", result_texts<&R::errors>, "All errors (syntax + semantic combined)."),
+    attribute("syntax_errors", result_texts<&R::syntax_errors>, "Parse/syntax errors only."),
+    attribute("semantic_errors", result_texts<&R::semantic_errors>,
+              "Schema-level semantic errors only."),
+    attribute("warnings", result_texts<&R::warnings>,
+              "Advisory warnings: not errors; the query still runs but may be slow or "
+              "incorrect."),
+    attribute("fixed_query", result_fixed_query,
+              "Automatically corrected query when all errors are fixable, or None."),
+    attribute("diagnostics", result_diagnostics,
+              "Structured diagnostics with error codes, suggestions and positions."),
+    end_of_attributes,
+};
+
+PyMethodDef result_methods[] = {
+    method_noargs("to_dict", result_to_dict_method,
+                  "to_dict($self)\n--\n\nReturns the result as a plain Python dict."),
+    method_noargs("to_json", result_to_json_method,
+                  "to_json($self)\n--\n\nReturns the result as a compact JSON string."),
+    end_of_methods,
+};
+
+}  // namespace
+
+NativeClass<ValidationResult> validation_result_class{
+    "ValidationResult",
+    nullptr,
+    result_methods,
+    result_attributes,
+    {.repr = result_repr, .truth = result_truth, .length = result_length}};
+
+NativeClass<ValidationDiagnostic> validation_diagnostic_class{
+    "ValidationDiagnostic", nullptr, diagnostic_methods, diagnostic_attributes,
+    {.repr = diagnostic_repr}};
+
+Ref new_validation_result_object(ValidationResult&& value) {
+    return validation_result_class.wrap(std::move(value));
+}
+
+}  // namespace tarnwick::bindings
