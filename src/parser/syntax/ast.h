@@ -1,0 +1,233 @@
+// The syntax tree from the statement down to clauses and patterns.
+//
+// Plain values: every node owns its children, copies deeply and frees its
+// whole subtree. Every name is an owned copy of the query text as written
+// (backticks and case kept); every list keeps source order. The expressions
+// are `Expression`s (expression.h); include either header for the whole tree.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "parser/syntax/expression.h"
+
+namespace tarnwick {
+
+// ---- Patterns ----
+
+struct Properties {
+    using Map = PropertyMap;
+    struct Parameter {
+        std::string name;  // without the "$"
+    };
+    std::variant<Map, Parameter> value;
+};
+
+struct HopRange {
+    std::optional<std::int64_t> min;  // absent when not given or not readable
+    std::optional<std::int64_t> max;  // absent means unbounded
+};
+
+enum class Direction : std::uint8_t { Outgoing, Incoming, Undirected };
+
+struct NodePattern {
+    std::optional<std::string> variable;
+    std::vector<std::string> labels;
+    std::optional<Properties> properties;
+};
+
+struct RelationshipPattern {
+    std::optional<std::string> variable;
+    std::vector<std::string> types;
+    std::optional<Properties> properties;
+    std::optional<HopRange> range;  // present exactly when "*" was written
+    Direction direction = Direction::Undirected;
+};
+
+// One hop of a path: a relationship and the node after it.
+struct PatternHop {
+    RelationshipPattern relationship;
+    NodePattern node;
+};
+
+struct PatternElement {
+    NodePattern start;
+    std::vector<PatternHop> chain;
+};
+
+struct PatternPart {
+    std::optional<std::string> path_variable;
+    PatternElement element;
+};
+
+// ---- Projections ----
+
+struct SortItem {
+    Expression expression;
+    bool descending = false;
+};
+
+struct ProjectionItem {
+    Expression expression;
+    std::optional<std::string> alias;
+};
+
+struct ProjectionBody {
+    std::vector<ProjectionItem> items;  // empty for "*"
+    std::optional<std::vector<SortItem>> order_by;
+    std::optional<Expression> skip;
+    std::optional<Expression> limit;
+};
+
+struct WithClause {
+    bool distinct = false;
+    ProjectionBody body;
+    std::optional<Expression> where_clause;
+};
+
+struct ReturnClause {
+    bool distinct = false;
+    ProjectionBody body;
+};
+
+// ---- Reading clauses ----
+
+struct YieldItem {
+    std::optional<std::string> field;
+    std::string variable;
+};
+
+struct ProcedureCall {
+    std::string procedure_name;  // dotted, as written
+    std::vector<Expression> arguments;
+    std::vector<YieldItem> yield_items;
+};
+
+struct ReadingClause {
+    // No member initialisers in the first alternative: the variant must be
+    // default-constructible while ReadingClause is still incomplete.
+    struct Match {
+        bool optional;
+        std::vector<PatternPart> pattern;
+        std::optional<Expression> where_clause;
+    };
+    struct Unwind {
+        Expression expression;
+        std::string variable;
+    };
+    struct InQueryCall {
+        ProcedureCall call;
+    };
+    struct CallSubquery {
+        Box<RegularQuery> query;  // never empty once built
+    };
+    std::variant<Match, Unwind, InQueryCall, CallSubquery> value;
+};
+
+// ---- Updating clauses ----
+
+struct SetItem {
+    struct Property {
+        std::string variable;
+        std::vector<std::string> keys;  // never empty; n.a.b gives a, b
+        Expression value;
+    };
+    struct Assign {
+        std::string variable;
+        Expression value;
+    };
+    struct AddAssign {
+        std::string variable;
+        Expression value;
+    };
+    struct Labels {
+        std::string variable;
+        std::vector<std::string> labels;
+    };
+    std::variant<Property, Assign, AddAssign, Labels> value;
+};
+
+struct RemoveItem {
+    struct Labels {
+        std::string variable;
+        std::vector<std::string> labels;
+    };
+    struct Property {
+        std::string variable;
+        std::vector<std::string> keys;
+    };
+    std::variant<Labels, Property> value;
+};
+
+struct UpdatingClause {
+    struct Create {
+        std::vector<PatternPart> pattern;
+    };
+    struct Merge {
+        PatternPart pattern_part;
+        std::vector<std::vector<SetItem>> on_match;   // one list per ON MATCH SET
+        std::vector<std::vector<SetItem>> on_create;  // one list per ON CREATE SET
+    };
+    struct Set {
+        std::vector<SetItem> items;
+    };
+    struct Remove {
+        std::vector<RemoveItem> items;
+    };
+    struct Delete {
+        bool detach = false;
+        std::vector<Expression> expressions;
+    };
+    struct Foreach {
+        std::string variable;
+        Expression list;
+        std::vector<UpdatingClause> body;
+    };
+    std::variant<Create, Merge, Set, Remove, Delete, Foreach> value;
+};
+
+// ---- Queries ----
+
+struct QueryPart {
+    std::vector<ReadingClause> reading_clauses;
+    std::vector<UpdatingClause> updating_clauses;
+    WithClause with_clause;
+};
+
+struct SinglePartQuery {
+    std::vector<ReadingClause> reading_clauses;
+    std::vector<UpdatingClause> updating_clauses;
+    std::optional<ReturnClause> return_clause;
+};
+
+struct MultiPartQuery {
+    std::vector<QueryPart> parts;  // never empty
+    std::vector<ReadingClause> reading_clauses;    // after the last WITH
+    std::vector<UpdatingClause> updating_clauses;  // after the last WITH
+    std::optional<ReturnClause> return_clause;
+};
+
+struct SingleQuery {
+    using SinglePart = SinglePartQuery;
+    using MultiPart = MultiPartQuery;
+    std::variant<SinglePart, MultiPart> value;
+};
+
+struct UnionPart {
+    bool all = false;
+    SingleQuery query;
+};
+
+struct RegularQuery {
+    SingleQuery first;
+    std::vector<UnionPart> unions;
+};
+
+struct Statement {
+    RegularQuery query;
+};
+
+}  // namespace tarnwick
