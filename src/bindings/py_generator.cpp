@@ -1,0 +1,136 @@
+#include "bindings/py_generator.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "bindings/py_schema.h"
+
+namespace tarnwick::bindings {
+namespace {
+
+// No query is shorter than «CREATE (n:) RETURN n», and each becomes a str object
+// in a list slot: a batch needs at least this many bytes per query.
+constexpr std::uint64_t kMinBytesPerQuery = sizeof(PyObject*) + sizeof(PyASCIIObject) + 21;
+
+// False when n queries cannot possibly be held: more list slots than a list can
+// have, or more bytes than the machine's physical memory. Refusing up front
+// spares the state, and the process, a batch that would run out of memory
+// part of the way through.
+bool batch_fits(std::uint64_t n) {
+    if (n > static_cast<std::uint64_t>(PY_SSIZE_T_MAX) / sizeof(PyObject*)) return false;
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page_size > 0) {
+        const std::uint64_t memory =
+            static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+        if (n > memory / kMinBytesPerQuery) return false;
+    }
+#endif
+    return true;
+}
+
+std::string generated_or_raise(GenerateResult&& outcome) {
+    if (const CypherError* error = std::get_if<CypherError>(&outcome)) {
+        error_to_value_error(*error);
+    }
+    return std::get<std::string>(std::move(outcome));
+}
+
+PyObject* generator_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    return trap([&] {
+        static const Parameters<2> params{"CypherGenerator.__new__()", {"schema", "seed"}, 1};
+        auto [schema_arg, seed_arg] = params.match(args, kwargs);
+        auto schema = extract_schema_argument(schema_arg, "schema");
+        std::optional<std::uint64_t> seed;
+        if (seed_arg != nullptr && seed_arg != Py_None) seed = u64_argument(seed_arg, "seed");
+        CypherGenerator value = new_generator(Schema(*schema), seed);
+        return cypher_generator_class.wrap(std::move(value), type).release();
+    });
+}
+
+PyObject* generate_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                          PyObject* kwnames) {
+    return trap([&] {
+        static const Parameters<1> params{"CypherGenerator.generate()", {"query_type"}};
+        auto [type_arg] = params.match(args, nargs, kwnames);
+        auto generator = cypher_generator_class.exclusive(self);
+        std::string_view query_type = text_argument(type_arg, "query_type");
+        return to_python(generated_or_raise(generate(*generator, query_type))).release();
+    });
+}
+
+PyObject* generate_batch_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                                PyObject* kwnames) {
+    return trap([&] {
+        static const Parameters<2> params{"CypherGenerator.generate_batch()",
+                                          {"query_type", "n"}};
+        auto [type_arg, n_arg] = params.match(args, nargs, kwnames);
+        auto generator = cypher_generator_class.exclusive(self);
+        std::string_view query_type = text_argument(type_arg, "query_type");
+        const std::uint64_t n = u64_argument(n_arg, "n");
+        if (!batch_fits(n)) {
+            throw_error(PyExc_MemoryError,
+                        "generate_batch: n = " + std::to_string(n) +
+                            " queries cannot be held in memory");
+        }
+        // The list is the reservation: when it cannot be had, nothing was drawn.
+        Ref list = checked(PyList_New(static_cast<Py_ssize_t>(n)));
+        for (std::uint64_t i = 0; i < n; ++i) {
+            std::string query = generated_or_raise(generate(*generator, query_type));
+            PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_python(query).release());
+        }
+        return list.release();
+    });
+}
+
+PyObject* supported_types_method(PyObject*, PyObject*) {
+    return trap([] { return text_list(kQueryTypes).release(); });
+}
+
+PyObject* generator_repr(PyObject* self) {
+    return trap([&] {
+        auto generator = cypher_generator_class.shared(self);
+        return to_python("CypherGenerator()").release();
+    });
+}
+
+PyMethodDef generator_methods[] = {
+    method("generate", generate_method, "generate($self, query_type)\n--\n\n"),
+    method("generate_batch", generate_batch_method,
+           "generate_batch($self, query_type, n)\n--\n\n"
+           "Generates n queries of one type in a single call: the same queries as n calls\n"
+           "of generate(query_type), without the per-call Python overhead.\n"
+           "\n"
+           "Parameters\n"
+           "----------\n"
+           "query_type : str\n"
+           "    One of the types returned by supported_types().\n"
+           "n : int\n"
+           "    Number of queries to generate.\n"
+           "\n"
+           "Returns\n"
+           "-------\n"
+           "list[str]\n"
+           "    The generated Cypher query strings.\n"
+           "\n"
+           "Raises\n"
+           "------\n"
+           "ValueError\n"
+           "    If query_type is not supported.\n"),
+    static_noargs("supported_types", supported_types_method, "supported_types()\n--\n\n"),
+    end_of_methods,
+};
+
+}  // namespace
+
+NativeClass<CypherGenerator> cypher_generator_class{
+    "CypherGenerator", "CypherGenerator(schema, seed=None)\n--\n\n", generator_methods, nullptr,
+    {.construct = generator_new, .repr = generator_repr}};
+
+}  // namespace tarnwick::bindings
