@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bindings/binding.h"
+#include "bindings/py_generator.h"
 #include "bindings/py_results.h"
 
 namespace tb = tarnwick::bindings;
@@ -33,6 +34,7 @@ PyObject* module_object = nullptr;
 void register_members(PyObject* module) {
     tb::add_class(module, tb::validation_result_class);
     tb::add_class(module, tb::validation_diagnostic_class);
+    tb::add_class(module, tb::cypher_generator_class);
 }
 
 }  // namespace
