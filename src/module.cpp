@@ -4,6 +4,7 @@
 
 #include "bindings/binding.h"
 #include "bindings/py_generator.h"
+#include "bindings/py_schema.h"
 #include "bindings/py_results.h"
 
 namespace tb = tarnwick::bindings;
@@ -32,6 +33,7 @@ PyObject* module_object = nullptr;
 // Keep this order: Schema, Tarnwick, ValidationResult, ValidationDiagnostic, CypherGenerator,
 // QueryInfo, then the function parse_query. One line per member.
 void register_members(PyObject* module) {
+    tb::add_class(module, tb::schema_class);
     tb::add_class(module, tb::validation_result_class);
     tb::add_class(module, tb::validation_diagnostic_class);
     tb::add_class(module, tb::cypher_generator_class);
