@@ -95,7 +95,7 @@ def test_unknown_type_draws_nothing_and_leaves_the_generator_usable():
 
 def test_batch_too_large_raises_memory_error_without_drawing():
     a, b = CypherGenerator(people(), 5), CypherGenerator(people(), 5)
-    for n in [2**64 - 1, 2**63, 2**62]:
+    for n in [2**64 - 1, 2**62, 2**59, 2**40]:
         with pytest.raises(MemoryError):
             a.generate_batch("create", n)
     assert run(a, TYPES) == run(b, TYPES)
@@ -276,3 +276,52 @@ def test_label_without_properties_and_foreign_endpoints():
         unwind = g.generate("unwind")
         assert unwind.startswith("UNWIND [") and unwind.endswith("] AS item RETURN item")
         assert 1 <= unwind.count(", ") <= 3
+
+
+def movies():
+    return Schema(
+        {"Movie": ["title", "released", "tagline"], "Genre": ["name"], "Tag": []},
+        {"IN_GENRE": ("Movie", "Genre", []), "SIMILAR": ("Movie", "Movie", ["score"]),
+         "TAGGED": ("Movie", "Tag", ["at"])},
+    )
+
+
+SWEEP_SCHEMAS = {
+    "people": people,
+    "movies": movies,
+    "labels_only": lambda: Schema({"A": ["x", "y", "z", "w"], "B": []}, {}),
+}
+
+needs_validator = pytest.mark.skipif(
+    not hasattr(_tarnwick, "Tarnwick"), reason="the validator class is not registered yet")
+
+
+def sweep(schema, seed, per_type=25):
+    gen = CypherGenerator(schema, seed)
+    return [q for t in TYPES for q in gen.generate_batch(t, per_type)]
+
+
+@needs_validator
+@pytest.mark.parametrize("seed", [0, 1, 42, 2**64 - 1])
+@pytest.mark.parametrize("name", sorted(SWEEP_SCHEMAS))
+def test_generated_queries_parse_and_validate_without_errors(name, seed):
+    schema = SWEEP_SCHEMAS[name]()
+    validator = _tarnwick.Tarnwick(schema)
+    for query in sweep(schema, seed):
+        assert _tarnwick.parse_query(query).is_valid, query
+        result = validator.validate(query)
+        assert result.errors == [], (query, result.errors)
+
+
+@needs_validator
+def test_fallback_and_foreign_labels_are_the_only_errors():
+    # The shapes insert "Node" when a schema has no labels, and endpoint labels
+    # as the schema states them; neither need be a node label of the schema.
+    schema = Schema({}, {"R": ("Ghost", "Phantom", [])})
+    validator = _tarnwick.Tarnwick(schema)
+    codes = set()
+    for query in sweep(schema, 5, per_type=5):
+        assert _tarnwick.parse_query(query).is_valid, query
+        codes.update(d.code for d in validator.validate(query).diagnostics
+                     if d.severity == "error")
+    assert codes == {"E201"}
