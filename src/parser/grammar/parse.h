@@ -1,6 +1,7 @@
 // The parse entry: query text to a parse tree, or a syntax error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,9 +25,29 @@ struct GrammarError {
 
 using ParseOutcome = std::variant<ParseTree, GrammarError>;
 
+// The one nesting bound of the system. A level is one running `expression`,
+// `reading_clause` or `updating_clause`: every cycle of the grammar passes
+// through one of them, so each bracket, brace, CASE or subquery costs about
+// one level, and between two levels the parse tree grows by at most
+// kTreeDepthPerLevel nodes. Deeper text fails with `too_deep` set.
+inline constexpr std::uint32_t kMaxNestingDepth = 100;
+inline constexpr std::uint32_t kTreeDepthPerLevel = 24;
+// No parse tree that passes the bound is deeper than this.
+inline constexpr std::uint32_t kMaxTreeDepth = (kMaxNestingDepth + 1) * kTreeDepthPerLevel;
+
+// What one parse did, for tests and benchmarks.
+struct ParseStats {
+    std::uint64_t rule_calls = 0;  // rule functions run (memo hits not included)
+    std::uint64_t memo_hits = 0;   // memoised results reused
+    std::uint32_t max_depth = 0;   // deepest nesting level reached
+    std::size_t stack_bytes = 0;   // stack the rule functions used, measured
+};
+
 // Runs `start` at byte 0 of `query`. The tree refers to `query`, which must
 // outlive it.
 ParseOutcome parse_cypher(Rule start, std::string_view query);
+// The same, also reporting what the parse did when `stats` is not null.
+ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats);
 
 // The six-line syntax-error message.
 std::string syntax_error_text(const GrammarError& error);

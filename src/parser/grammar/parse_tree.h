@@ -91,7 +91,7 @@ enum class Rule : std::uint8_t {
     count_star = 78,
     function_invocation = 79,
     function_name = 80,
-    namespace = 81,
+    namespace_ = 81,  // "namespace" is a C++ keyword; rule_name gives the grammar name
     reduce_expression = 82,
     shortest_path_call = 83,
     case_expression = 84,

@@ -1,0 +1,116 @@
+// Atoms: the compound forms, function calls and subqueries.
+#include "parser/grammar/parser.h"
+
+namespace tarnwick::grammar {
+
+bool Parser::atom() {
+    return normal(Rule::atom, [&] {
+        return reduce_expression() || shortest_path_call() || literal() || parameter() ||
+               case_expression() || pattern_comprehension() || list_comprehension() ||
+               quantifier_expression() || exists_subquery() || count_subquery() ||
+               collect_subquery() || count_star() || function_invocation() || variable() ||
+               parenthesized_expr();
+    });
+}
+
+bool Parser::parenthesized_expr() {
+    return normal(Rule::parenthesized_expr,
+                  [&] { return lit('(') && sk() && expression() && sk() && lit(')'); });
+}
+
+bool Parser::count_star() {
+    return normal(Rule::count_star, [&] {
+        return word("COUNT") && sk() && lit('(') && sk() && lit('*') && sk() && lit(')');
+    });
+}
+
+// function_name "(" DISTINCT? (expression ("," expression)*)? ")"
+bool Parser::function_invocation() {
+    return normal(Rule::function_invocation, [&] {
+        return function_name() && sk() && lit('(') && sk() &&
+               opt([&] { return word("DISTINCT"); }) && sk() && opt([&] {
+                   return expression() && sk() &&
+                          rep([&] { return lit(',') && sk() && expression(); });
+               }) &&
+               sk() && lit(')');
+    });
+}
+
+// REDUCE "(" variable "=" expression "," variable IN expression "|" expression ")"
+bool Parser::reduce_expression() {
+    return normal(Rule::reduce_expression, [&] {
+        return word("REDUCE") && sk() && lit('(') && sk() && variable() && sk() && lit('=') &&
+               sk() && expression() && sk() && lit(',') && sk() && variable() && sk() &&
+               word("IN") && sk() && expression() && sk() && lit('|') && sk() && expression() &&
+               sk() && lit(')');
+    });
+}
+
+// CASE expression? (WHEN expression THEN expression)+ (ELSE expression)? END
+bool Parser::case_expression() {
+    return normal(Rule::case_expression, [&] {
+        return word("CASE") && sk() && opt([&] { return expression(); }) && sk() && plus([&] {
+                   return word("WHEN") && sk() && expression() && sk() && word("THEN") && sk() &&
+                          expression();
+               }) &&
+               sk() && opt([&] { return word("ELSE") && sk() && expression(); }) && sk() &&
+               word("END");
+    });
+}
+
+// "[" filter_expression ("|" expression)? "]"
+bool Parser::list_comprehension() {
+    return normal(Rule::list_comprehension, [&] {
+        return lit('[') && sk() && filter_expression() && sk() &&
+               opt([&] { return lit('|') && sk() && expression(); }) && sk() && lit(']');
+    });
+}
+
+bool Parser::filter_expression() {
+    return normal(Rule::filter_expression, [&] {
+        return id_in_coll() && sk() && opt([&] { return word("WHERE") && sk() && expression(); });
+    });
+}
+
+bool Parser::id_in_coll() {
+    return normal(Rule::id_in_coll,
+                  [&] { return variable() && sk() && word("IN") && sk() && expression(); });
+}
+
+// (ALL / ANY / NONE / SINGLE) "(" filter_expression ")"
+bool Parser::quantifier_expression() {
+    return normal(Rule::quantifier_expression, [&] {
+        return (word("ALL") || word("ANY") || word("NONE") || word("SINGLE")) && sk() &&
+               lit('(') && sk() && filter_expression() && sk() && lit(')');
+    });
+}
+
+// "[" pattern_element (WHERE expression)? "|" expression "]"
+bool Parser::pattern_comprehension() {
+    return normal(Rule::pattern_comprehension, [&] {
+        return lit('[') && sk() && pattern_element() && sk() &&
+               opt([&] { return word("WHERE") && sk() && expression(); }) && sk() && lit('|') &&
+               sk() && expression() && sk() && lit(']');
+    });
+}
+
+bool Parser::exists_subquery() {
+    return normal(Rule::exists_subquery, [&] {
+        return word("EXISTS") && sk() && lit('{') && sk() && pattern() && sk() && lit('}');
+    });
+}
+
+bool Parser::count_subquery() {
+    return normal(Rule::count_subquery, [&] {
+        return word("COUNT") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
+    });
+}
+
+bool Parser::collect_subquery() {
+    return normal(Rule::collect_subquery, [&] {
+        return word("COLLECT") && sk() && lit('{') && sk() && regular_query() && sk() &&
+               lit('}');
+    });
+}
+
+}  // namespace tarnwick::grammar

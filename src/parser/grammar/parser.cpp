@@ -1,0 +1,195 @@
+// Parser state: the implicit skip, node making, the attempt record, the memo
+// and the nesting bound.
+#include "parser/grammar/parser.h"
+
+#include <algorithm>
+
+namespace tarnwick::grammar {
+
+namespace {
+std::uintptr_t frame_address() {
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+}
+}  // namespace
+
+void Parser::reset(std::string_view text) {
+    s_ = text.data();
+    n_ = static_cast<std::uint32_t>(text.size());
+    pos_ = 0;
+    quiet_ = 0;
+    arena_.clear();
+    child_ids_.clear();
+    pending_.clear();
+    attempt_pos_ = 0;
+    expected_.clear();
+    base_ = 0;
+    memo_index_.assign(kMemoSlots * (std::size_t{n_} + 1), 0);
+    entries_.clear();
+    memo_expected_.clear();
+    depth_ = 0;
+    peak_ = 0;
+    max_depth_ = 0;
+    stack_top_ = stack_low_ = frame_address();
+    calls_ = 0;
+    memo_hits_ = 0;
+}
+
+// WHITESPACE* (COMMENT WHITESPACE*)*. A line comment ends before "\r" or
+// "\n"; a "/*" without a closing "*/" is no comment and stops the skip.
+void Parser::skip() {
+    for (;;) {
+        while (pos_ < n_ && is_blank(s_[pos_])) ++pos_;
+        if (pos_ + 1 >= n_ || s_[pos_] != '/') return;
+        if (s_[pos_ + 1] == '/') {
+            pos_ += 2;
+            while (pos_ < n_ && s_[pos_] != '\n' && s_[pos_] != '\r') ++pos_;
+        } else if (s_[pos_ + 1] == '*') {
+            const std::string_view rest(s_ + pos_ + 2, n_ - pos_ - 2);
+            const std::size_t close = rest.find("*/");
+            if (close == std::string_view::npos) return;
+            pos_ += static_cast<std::uint32_t>(close) + 4;
+        } else {
+            return;
+        }
+    }
+}
+
+// A failed rule replaces what the rules inside it recorded at its own start
+// by its name, unless exactly one inner rule stands there for it.
+void Parser::record_failure(Rule r, std::uint32_t p, std::uint32_t prev) {
+    const std::uint32_t curr = recorded_at(p);
+    if (curr == prev + 1) return;
+    if (p == attempt_pos_) {
+        expected_.resize(base_ + prev);
+    } else if (p > attempt_pos_) {
+        expected_.resize(base_);
+        attempt_pos_ = p;
+    } else {
+        return;
+    }
+    expected_.push_back(r);
+}
+
+void Parser::make_node(Rule r, std::uint32_t start, std::size_t mark) {
+    const auto id = static_cast<std::uint32_t>(arena_.size());
+    const auto off = static_cast<std::uint32_t>(child_ids_.size());
+    const auto count = static_cast<std::uint32_t>(pending_.size() - mark);
+    std::uint32_t size = 1;
+    for (std::size_t i = mark; i < pending_.size(); ++i) {
+        child_ids_.push_back(pending_[i]);
+        size += arena_[pending_[i]].size;
+    }
+    arena_.push_back(ArenaNode{r, start, pos_, off, count, size});
+    pending_.resize(mark);
+    pending_.push_back(id);
+}
+
+// A memoised run records into a fresh attempt record stacked on top of the
+// current one, so its effect can be stored and replayed exactly.
+Parser::Frame Parser::enter_level() {
+    const Frame frame{attempt_pos_, base_, peak_};
+    if (depth_ + 1 > kMaxNestingDepth) throw TooDeep{pos_};
+    ++depth_;
+    max_depth_ = std::max(max_depth_, depth_);
+    peak_ = depth_;
+    stack_low_ = std::min(stack_low_, frame_address());
+    base_ = expected_.size();
+    attempt_pos_ = 0;
+    return frame;
+}
+
+std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t start) {
+    const std::size_t fresh_base = base_;
+    const std::uint32_t inner_attempt = attempt_pos_;
+    MemoEntry e{};
+    e.node = ok ? pending_.back() : kNoNode;
+    e.end = ok ? pos_ : start;
+    e.attempt_pos = inner_attempt;
+    e.expected_off = static_cast<std::uint32_t>(memo_expected_.size());
+    e.expected_len = static_cast<std::uint32_t>(expected_.size() - fresh_base);
+    memo_expected_.insert(memo_expected_.end(), expected_.begin() + fresh_base, expected_.end());
+    e.peak = peak_ - depth_;
+    --depth_;
+    peak_ = std::max(frame.saved_peak, peak_);
+
+    // Merge the fresh record into the saved one: a further failure wins,
+    // one at the same position adds its rules, an earlier one changes nothing.
+    base_ = frame.saved_base;
+    attempt_pos_ = frame.saved_attempt;
+    if (inner_attempt > attempt_pos_) {
+        expected_.erase(expected_.begin() + base_, expected_.begin() + fresh_base);
+        attempt_pos_ = inner_attempt;
+    } else if (inner_attempt < attempt_pos_) {
+        expected_.resize(fresh_base);
+    }
+    entries_.push_back(e);
+    return static_cast<std::uint32_t>(entries_.size());
+}
+
+void Parser::merge_record(std::uint32_t attempt_pos, const Rule* expected, std::size_t len) {
+    if (attempt_pos > attempt_pos_) {
+        expected_.resize(base_);
+        attempt_pos_ = attempt_pos;
+    } else if (attempt_pos < attempt_pos_) {
+        return;
+    }
+    expected_.insert(expected_.end(), expected, expected + len);
+}
+
+bool Parser::replay(const MemoEntry& e) {
+    ++memo_hits_;
+    if (depth_ + 1 + e.peak > kMaxNestingDepth) throw TooDeep{pos_};
+    peak_ = std::max(peak_, depth_ + 1 + e.peak);
+    merge_record(e.attempt_pos, memo_expected_.data() + e.expected_off, e.expected_len);
+    if (e.node == kNoNode) return false;
+    pending_.push_back(e.node);
+    pos_ = e.end;
+    return true;
+}
+
+// Copies the matched subtrees out in pre-order. Each node knows its subtree
+// size, so every child's index is known without recursion.
+std::vector<ParseNode> Parser::take_nodes() {
+    std::size_t total = 0;
+    for (std::uint32_t id : pending_) total += arena_[id].size;
+    std::vector<ParseNode> out(total);
+    struct Work {
+        std::uint32_t id;
+        std::uint32_t index;
+    };
+    std::vector<Work> work;
+    std::uint32_t next = 0;
+    for (std::uint32_t id : pending_) {
+        work.push_back({id, next});
+        next += arena_[id].size;
+    }
+    while (!work.empty()) {
+        const Work w = work.back();
+        work.pop_back();
+        const ArenaNode& a = arena_[w.id];
+        out[w.index] = ParseNode{a.rule, a.start, a.end, w.index + a.size};
+        std::uint32_t child_index = w.index + 1;
+        for (std::uint32_t k = 0; k < a.child_count; ++k) {
+            const std::uint32_t child = child_ids_[a.child_off + k];
+            work.push_back({child, child_index});
+            child_index += arena_[child].size;
+        }
+    }
+    return out;
+}
+
+std::vector<Rule> Parser::expected_rules() const {
+    std::vector<Rule> out(expected_.begin() + base_, expected_.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void Parser::fill_stats(ParseStats& stats) const {
+    stats.rule_calls = calls_;
+    stats.memo_hits = memo_hits_;
+    stats.max_depth = max_depth_;
+    stats.stack_bytes = stack_top_ - stack_low_;
+}
+
+}  // namespace tarnwick::grammar

@@ -1,0 +1,368 @@
+// The recursive-descent engine: parser state, the matching helpers every
+// rule function is written in, and one member function per grammar rule.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "parser/grammar/parse.h"
+
+namespace tarnwick::grammar {
+
+// Thrown through the rule functions when the text nests past the bound, so
+// the whole parse ends at once instead of failing one rule.
+struct TooDeep {
+    std::uint32_t position;
+};
+
+// A matched rule while parsing. Nodes are never dropped from this arena
+// (a memo entry may still refer to them); a failed rule only forgets the
+// ids it collected. The tree is copied out in pre-order at the end.
+struct ArenaNode {
+    Rule rule;
+    std::uint32_t start;
+    std::uint32_t end;
+    std::uint32_t child_off;    // into child ids
+    std::uint32_t child_count;
+    std::uint32_t size;         // nodes in this subtree, itself included
+};
+
+// The outcome of one run of a memoised rule at one position: its match, and
+// its effect on the attempt record and on the nesting depth.
+struct MemoEntry {
+    std::uint32_t node;          // arena id, or kNoNode when the rule failed
+    std::uint32_t end;
+    std::uint32_t attempt_pos;   // furthest failure inside, with...
+    std::uint32_t expected_off;  // ...the rules recorded there
+    std::uint32_t expected_len;
+    std::uint32_t peak;          // deepest level reached inside, relative to its own
+};
+
+class Parser {
+public:
+    static constexpr std::uint32_t kNoNode = 0xffffffffu;
+
+    void reset(std::string_view text);
+    // Runs `start` at byte 0. On success the matched nodes are the roots.
+    bool run(Rule start);
+    std::vector<ParseNode> take_nodes();
+    std::uint32_t attempt_position() const { return attempt_pos_; }
+    std::vector<Rule> expected_rules() const;
+    void fill_stats(ParseStats& stats) const;
+
+    // Rules, in grammar order. Each reads like its row in the grammar.
+    bool EOI();
+    bool WHITESPACE();
+    bool COMMENT();
+    bool cypher();
+    bool statement();
+    bool regular_query();
+    bool union_clause();
+    bool single_query();
+    bool single_part_query();
+    bool multi_part_query();
+    bool reading_clause();
+    bool call_subquery();
+    bool match_clause();
+    bool unwind_clause();
+    bool in_query_call();
+    bool standalone_call();
+    bool explicit_procedure_invocation();
+    bool procedure_name();
+    bool yield_items();
+    bool yield_item();
+    bool procedure_result_field();
+    bool updating_clause();
+    bool foreach_clause();
+    bool create_clause();
+    bool merge_clause();
+    bool on_match_or_create();
+    bool set_clause();
+    bool set_item();
+    bool remove_clause();
+    bool remove_item();
+    bool delete_clause();
+    bool with_clause();
+    bool return_clause();
+    bool return_body();
+    bool return_items();
+    bool return_item();
+    bool order_clause();
+    bool sort_item();
+    bool skip_clause();
+    bool limit_clause();
+    bool where_clause();
+    bool pattern();
+    bool pattern_part();
+    bool pattern_element();
+    bool node_pattern();
+    bool node_labels();
+    bool label_name();
+    bool relationship_pattern();
+    bool left_arrow();
+    bool right_arrow();
+    bool rel_types();
+    bool rel_type_name();
+    bool range_literal();
+    bool properties();
+    bool expression();
+    bool or_kw();
+    bool xor_kw();
+    bool and_kw();
+    bool not_kw();
+    bool or_expr();
+    bool xor_expr();
+    bool and_expr();
+    bool not_expr();
+    bool comparison_expr();
+    bool comparison_op();
+    bool add_sub_expr();
+    bool mul_div_expr();
+    bool mod_expr();
+    bool power_expr();
+    bool unary_expr();
+    bool postfix_expr();
+    bool null_check_op();
+    bool postfix_op();
+    bool property_lookup();
+    bool subscript_op();
+    bool list_slice_op();
+    bool atom();
+    bool parenthesized_expr();
+    bool count_star();
+    bool function_invocation();
+    bool function_name();
+    bool namespace_();
+    bool reduce_expression();
+    bool shortest_path_call();
+    bool case_expression();
+    bool list_comprehension();
+    bool filter_expression();
+    bool id_in_coll();
+    bool quantifier_expression();
+    bool exists_subquery();
+    bool pattern_comprehension();
+    bool count_subquery();
+    bool collect_subquery();
+    bool literal();
+    bool integer_literal();
+    bool float_literal();
+    bool string_literal();
+    bool boolean_literal();
+    bool null_literal();
+    bool list_literal();
+    bool map_literal();
+    bool property_key_value_pair();
+    bool property_key_name();
+    bool property_expression();
+    bool parameter();
+    bool variable();
+    bool identifier();
+    bool backtick_identifier();
+    bool keyword();
+
+private:
+    // --- character tests ---------------------------------------------------
+    static bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+    static bool is_word_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+    static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
+
+    // --- terminals ---------------------------------------------------------
+    bool lit(char c) {
+        if (!at(c)) return false;
+        ++pos_;
+        return true;
+    }
+    bool lit(std::string_view t) {
+        if (n_ - pos_ < t.size() || std::memcmp(s_ + pos_, t.data(), t.size()) != 0) return false;
+        pos_ += static_cast<std::uint32_t>(t.size());
+        return true;
+    }
+    // A keyword literal (all letters), compared with ASCII case folding.
+    bool word(std::string_view w) {
+        if (n_ - pos_ < w.size()) return false;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            if ((s_[pos_ + i] | 0x20) != (w[i] | 0x20)) return false;
+        }
+        pos_ += static_cast<std::uint32_t>(w.size());
+        return true;
+    }
+    // The word-boundary test B.
+    bool boundary() const { return pos_ >= n_ || !is_word_char(s_[pos_]); }
+    bool letter_or_underscore() {
+        if (pos_ >= n_ || !(is_letter(s_[pos_]) || s_[pos_] == '_')) return false;
+        ++pos_;
+        return true;
+    }
+    void word_chars() {
+        while (pos_ < n_ && is_word_char(s_[pos_])) ++pos_;
+    }
+    // ANY: one character; a lead byte takes its continuation bytes along.
+    bool any_char() {
+        if (pos_ >= n_) return false;
+        ++pos_;
+        while (pos_ < n_ && (static_cast<unsigned char>(s_[pos_]) & 0xc0) == 0x80) ++pos_;
+        return true;
+    }
+
+    // --- implicit skip -----------------------------------------------------
+    void skip();
+    bool sk() {
+        skip();
+        return true;
+    }
+
+    // --- combinators -------------------------------------------------------
+    // Runs f; on failure gives back what it consumed and the nodes it made.
+    template <class F>
+    bool attempt(F&& f) {
+        const std::uint32_t pos = pos_;
+        const std::size_t mark = pending_.size();
+        if (f()) return true;
+        pos_ = pos;
+        pending_.resize(mark);
+        return false;
+    }
+    template <class F>
+    bool opt(F&& f) {
+        attempt(f);
+        return true;
+    }
+    // x* where the skip before the first x has been made: each further
+    // repetition skips first and gives that skip back when it fails.
+    template <class F>
+    bool rep(F&& f) {
+        if (!attempt(f)) return true;
+        for (;;) {
+            const std::uint32_t before = pos_;
+            if (!attempt([&] { return sk() && f(); }) || pos_ == before) break;
+        }
+        return true;
+    }
+    // x+ is x x*, with the sequence skip between them kept.
+    template <class F>
+    bool plus(F&& f) {
+        return attempt(f) && sk() && rep(f);
+    }
+
+    // --- rule frames -------------------------------------------------------
+    std::uint32_t recorded_at(std::uint32_t p) const {
+        return p == attempt_pos_ ? static_cast<std::uint32_t>(expected_.size() - base_) : 0;
+    }
+    void record_failure(Rule r, std::uint32_t p, std::uint32_t prev);
+    void make_node(Rule r, std::uint32_t start, std::size_t mark);
+
+    template <class F>
+    bool normal(Rule r, F&& body) {
+        ++calls_;
+        const std::uint32_t start = pos_;
+        if (quiet_) {
+            if (body()) return true;
+            pos_ = start;
+            return false;
+        }
+        const std::size_t mark = pending_.size();
+        const std::uint32_t prev = recorded_at(start);
+        if (body()) {
+            make_node(r, start, mark);
+            return true;
+        }
+        pos_ = start;
+        pending_.resize(mark);
+        record_failure(r, start, prev);
+        return false;
+    }
+
+    template <class F>
+    bool atomic(Rule r, F&& body) {
+        ++calls_;
+        const std::uint32_t start = pos_;
+        if (quiet_) {
+            if (body()) return true;
+            pos_ = start;
+            return false;
+        }
+        const std::uint32_t prev = recorded_at(start);
+        ++quiet_;
+        const bool ok = body();
+        --quiet_;
+        if (ok) {
+            make_node(r, start, pending_.size());
+            return true;
+        }
+        pos_ = start;
+        record_failure(r, start, prev);
+        return false;
+    }
+
+    // A lookahead runs quietly and consumes nothing.
+    template <class F>
+    bool not_followed_by(F&& f) {
+        const std::uint32_t pos = pos_;
+        ++quiet_;
+        const bool matched = f();
+        --quiet_;
+        pos_ = pos;
+        return !matched;
+    }
+
+    // The rules that repeat at one position are memoised (expression,
+    // reading_clause, updating_clause); every grammar cycle passes through
+    // one of them, so their nesting is the nesting depth that is bounded.
+    enum MemoSlot { kMemoExpression = 0, kMemoReading = 1, kMemoUpdating = 2, kMemoSlots = 3 };
+    template <class F>
+    bool memoised(MemoSlot slot, Rule r, F&& body) {
+        if (quiet_) return normal(r, body);
+        std::uint32_t& index = memo_index_[slot * (std::size_t{n_} + 1) + pos_];
+        if (index != 0) return replay(entries_[index - 1]);
+        const std::uint32_t start = pos_;
+        const Frame frame = enter_level();
+        const bool ok = normal(r, body);
+        index = leave_level(frame, ok, start);
+        return ok;
+    }
+
+    struct Frame {
+        std::uint32_t saved_attempt;
+        std::size_t saved_base;
+        std::uint32_t saved_peak;
+    };
+    Frame enter_level();
+    std::uint32_t leave_level(const Frame& frame, bool ok, std::uint32_t start);
+    bool replay(const MemoEntry& e);
+    void merge_record(std::uint32_t attempt_pos, const Rule* expected, std::size_t len);
+
+    // --- state -------------------------------------------------------------
+    const char* s_ = nullptr;
+    std::uint32_t n_ = 0;
+    std::uint32_t pos_ = 0;
+    int quiet_ = 0;  // inside an atomic rule or a lookahead
+
+    std::vector<ArenaNode> arena_;
+    std::vector<std::uint32_t> child_ids_;
+    std::vector<std::uint32_t> pending_;  // completed nodes not yet taken by a parent
+
+    // Attempt record; the live list is expected_[base_..), earlier entries
+    // belong to the records of enclosing memoised runs.
+    std::uint32_t attempt_pos_ = 0;
+    std::vector<Rule> expected_;
+    std::size_t base_ = 0;
+
+    std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
+    std::vector<MemoEntry> entries_;
+    std::vector<Rule> memo_expected_;
+
+    std::uint32_t depth_ = 0;  // memoised rules running now
+    std::uint32_t peak_ = 0;   // deepest depth_ seen in the current memoised run
+    std::uint32_t max_depth_ = 0;
+    std::uintptr_t stack_top_ = 0;
+    std::uintptr_t stack_low_ = 0;
+    std::uint64_t calls_ = 0;
+    std::uint64_t memo_hits_ = 0;
+};
+
+}  // namespace tarnwick::grammar
