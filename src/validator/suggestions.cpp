@@ -32,7 +32,8 @@ std::size_t bounded_distance(std::string_view a, std::string_view b, std::vector
 }
 
 template <typename Text>
-std::optional<std::string_view> closest_in(std::string_view name, std::span<const Text> candidates) {
+std::optional<std::string_view> closest_in(std::string_view name,
+                                           std::span<const Text> candidates) {
     std::string lower_name = unicode_lower(name);
     std::optional<std::string_view> best;
     std::size_t best_distance = 0;

@@ -1,0 +1,295 @@
+#include "validator/clause_checks.h"
+
+#include <string>
+
+#include "validator/binding.h"
+#include "validator/expression_checks.h"
+#include "validator/name_sites.h"
+#include "validator/pattern_checks.h"
+#include "validator/query_walk.h"
+
+namespace tarnwick {
+namespace {
+
+void check_no_aggregate(ValidationContext& context, const Expression& expression,
+                        std::string_view where) {
+    if (!contains_aggregate(expression)) return;
+    std::string message = "Aggregate function not allowed in ";
+    message += where;
+    message += " context; aggregates are only valid in RETURN, WITH, or ORDER BY";
+    push_error(context, DiagnosticCode::AggregateInForbiddenContext, std::move(message));
+}
+
+// A pattern part's variables, for the Cartesian-product test.
+std::vector<std::string_view> part_variables(const PatternPart& part) {
+    std::vector<std::string_view> names;
+    if (part.path_variable) names.push_back(*part.path_variable);
+    if (part.element.start.variable) names.push_back(*part.element.start.variable);
+    for (const PatternHop& hop : part.element.chain) {
+        if (hop.relationship.variable) names.push_back(*hop.relationship.variable);
+        if (hop.node.variable) names.push_back(*hop.node.variable);
+    }
+    return names;
+}
+
+void check_cartesian_product(ValidationContext& context, const std::vector<PatternPart>& parts) {
+    if (parts.size() < 2) return;
+    std::vector<std::string_view> seen = part_variables(parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::vector<std::string_view> names = part_variables(parts[i]);
+        bool shared = false;
+        for (std::string_view name : names) {
+            for (std::string_view known : seen) shared = shared || known == name;
+        }
+        if (!shared) {
+            push_warning(context, DiagnosticCode::CartesianProduct,
+                         "MATCH pattern contains disconnected parts that will produce a Cartesian "
+                         "product; add a relationship or shared variable to connect them");
+            return;
+        }
+        seen.insert(seen.end(), names.begin(), names.end());
+    }
+}
+
+void check_scan_warnings(ValidationContext& context, const ReadingClause::Match& match) {
+    if (!match.where_clause) {
+        bool unlabeled = false;
+        for (const PatternPart& part : match.pattern) {
+            unlabeled = unlabeled || part.element.start.labels.empty();
+            for (const PatternHop& hop : part.element.chain) {
+                unlabeled = unlabeled || hop.node.labels.empty();
+            }
+        }
+        if (unlabeled) {
+            push_warning(context, DiagnosticCode::UnlabeledFullScan,
+                         "MATCH contains an unlabeled node with no WHERE clause; this will scan "
+                         "all nodes in the graph");
+        }
+    }
+    for (const PatternPart& part : match.pattern) {
+        for (const PatternHop& hop : part.element.chain) {
+            if (hop.relationship.range && !hop.relationship.range->max) {
+                push_warning(context, DiagnosticCode::UnboundedVarLength,
+                             "Variable-length relationship without an upper bound ([*] or "
+                             "[*n..]) may cause unbounded traversal");
+            }
+        }
+    }
+}
+
+// What a CALL { } RETURN projects: each item's name with the list of the variable it names.
+void collect_returned(ValidationContext& context, const ProjectionBody& body,
+                      ProjectedNames& returned) {
+    auto add = [&returned](std::string_view name, BoundList list) {
+        for (const auto& entry : returned) {
+            if (entry.first == name) return;
+        }
+        returned.emplace_back(name, std::move(list));
+    };
+    if (body.items.empty()) {  // RETURN *
+        for (const auto& [name, list] : context.scope.entries()) add(name, list);
+        return;
+    }
+    for (const ProjectionItem& item : body.items) {
+        const std::string* name = projection_name(item);
+        if (!name) continue;
+        const BoundList* list = nullptr;
+        if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
+            list = context.scope.find(variable->name);
+        }
+        add(*name, list ? *list : BoundList{});
+    }
+}
+
+void check_call_subquery(ValidationContext& context, const RegularQuery& query) {
+    // The body sees the enclosing scope; afterwards only what its RETURN projects is added.
+    Scope before = context.scope;
+    ProjectedNames returned;
+    ProjectedNames* outer = context.returned;
+    context.returned = &returned;
+    check_query(context, query);
+    context.returned = outer;
+    context.scope = std::move(before);
+    for (auto& [name, list] : returned) context.scope.bind_replace(name, std::move(list));
+}
+
+// A property item of SET or REMOVE: its variable must be bound; then its keys are checked.
+template <class Item>
+void check_property_item(ValidationContext& context, const Item& item) {
+    if (!context.scope.contains(item.variable)) {
+        push_error(context, DiagnosticCode::UnboundVariable,
+                   "Variable '" + item.variable + "' is not bound in this scope");
+        return;
+    }
+    std::vector<NameAt> keys;
+    keys.reserve(item.keys.size());
+    for (std::size_t i = 0; i < item.keys.size(); ++i) keys.push_back(key_at(item, i));
+    check_property_on_variable(context, item.variable, keys);
+}
+
+template <class Item>
+void check_item_labels(ValidationContext& context, const Item& item, DiagnosticCode code,
+                       std::string_view head) {
+    for (std::size_t i = 0; i < item.labels.size(); ++i) {
+        if (!context.schema.has_node_label(item.labels[i])) {
+            push_unknown_name(context, code, head, label_at(item, i), context.node_labels());
+        }
+    }
+}
+
+void check_set_item(ValidationContext& context, const SetItem& item) {
+    if (const auto* property = std::get_if<SetItem::Property>(&item.value)) {
+        check_property_item(context, *property);
+        check_no_aggregate(context, property->value, "SET");
+        check_expression(context, property->value);
+    } else if (const auto* assign = std::get_if<SetItem::Assign>(&item.value)) {
+        check_no_aggregate(context, assign->value, "SET");
+        check_expression(context, assign->value);
+    } else if (const auto* add = std::get_if<SetItem::AddAssign>(&item.value)) {
+        check_no_aggregate(context, add->value, "SET");
+        check_expression(context, add->value);
+    } else if (const auto* labels = std::get_if<SetItem::Labels>(&item.value)) {
+        check_item_labels(context, *labels, DiagnosticCode::UnknownNodeLabelInSet,
+                          "Unknown node label in SET: ");
+    }
+}
+
+void check_remove_item(ValidationContext& context, const RemoveItem& item) {
+    if (const auto* property = std::get_if<RemoveItem::Property>(&item.value)) {
+        check_property_item(context, *property);
+    } else if (const auto* labels = std::get_if<RemoveItem::Labels>(&item.value)) {
+        check_item_labels(context, *labels, DiagnosticCode::UnknownNodeLabelInRemove,
+                          "Unknown node label in REMOVE: ");
+    }
+}
+
+void check_foreach(ValidationContext& context, const UpdatingClause::Foreach& foreach) {
+    check_expression(context, foreach.list);
+    // The loop variable and whatever the body creates live only inside the FOREACH.
+    Scope before = context.scope;
+    context.scope.bind_temporary(foreach.variable);
+    for (const UpdatingClause& clause : foreach.body) bind_updating_clause(context.scope, clause);
+    for (const UpdatingClause& clause : foreach.body) check_updating_clause(context, clause);
+    context.scope = std::move(before);
+}
+
+}  // namespace
+
+const std::string* projection_name(const ProjectionItem& item) {
+    if (item.alias) return &*item.alias;
+    if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
+        return &variable->name;
+    }
+    return nullptr;
+}
+
+void check_reading_clause(ValidationContext& context, const ReadingClause& clause) {
+    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
+        for (const PatternPart& part : match->pattern) check_pattern_element(context, part.element);
+        if (match->where_clause) {
+            check_no_aggregate(context, *match->where_clause, "MATCH WHERE");
+            check_expression(context, *match->where_clause);
+        }
+        check_cartesian_product(context, match->pattern);
+        check_scan_warnings(context, *match);
+    } else if (const auto* unwind = std::get_if<ReadingClause::Unwind>(&clause.value)) {
+        check_expression(context, unwind->expression);
+    } else if (const auto* call = std::get_if<ReadingClause::CallSubquery>(&clause.value)) {
+        if (call->query) check_call_subquery(context, *call->query);
+    }
+    // A procedure call's arguments are not checked; its YIELD variables are already bound.
+}
+
+void check_updating_clause(ValidationContext& context, const UpdatingClause& clause) {
+    if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
+        for (const PatternPart& part : create->pattern) {
+            check_pattern_element(context, part.element);
+        }
+    } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
+        check_pattern_element(context, merge->pattern_part.element);
+    } else if (const auto* set = std::get_if<UpdatingClause::Set>(&clause.value)) {
+        for (const SetItem& item : set->items) check_set_item(context, item);
+    } else if (const auto* remove = std::get_if<UpdatingClause::Remove>(&clause.value)) {
+        for (const RemoveItem& item : remove->items) check_remove_item(context, item);
+    } else if (const auto* del = std::get_if<UpdatingClause::Delete>(&clause.value)) {
+        for (const Expression& expression : del->expressions) {
+            check_no_aggregate(context, expression, "DELETE");
+            check_expression(context, expression);
+        }
+    } else if (const auto* foreach = std::get_if<UpdatingClause::Foreach>(&clause.value)) {
+        check_foreach(context, *foreach);
+    }
+}
+
+void check_duplicate_projections(ValidationContext& context,
+                                 const std::vector<ProjectionItem>& items) {
+    std::vector<std::string_view> seen;
+    for (const ProjectionItem& item : items) {
+        const std::string* name = projection_name(item);
+        if (!name) continue;
+        bool repeated = false;
+        for (std::string_view known : seen) repeated = repeated || known == *name;
+        if (repeated) {
+            push_error(context, DiagnosticCode::DuplicateProjectionName,
+                       "Duplicate projection name '" + *name + "' in RETURN/WITH");
+        } else {
+            seen.push_back(*name);
+        }
+    }
+}
+
+void check_pagination_expression(ValidationContext& context, const Expression& expression,
+                                 std::string_view clause) {
+    const char* got = nullptr;
+    DiagnosticCode code{};
+    if (expression.is<Expression::FloatLiteral>()) {
+        got = "a float literal";
+        code = DiagnosticCode::PaginationTypeFloat;
+    } else if (expression.is<Expression::StringLiteral>()) {
+        got = "a string literal";
+        code = DiagnosticCode::PaginationTypeString;
+    } else if (expression.is<Expression::BooleanLiteral>()) {
+        got = "a boolean literal";
+        code = DiagnosticCode::PaginationTypeBool;
+    } else if (expression.is<Expression::NullLiteral>()) {
+        got = "NULL";
+        code = DiagnosticCode::PaginationTypeNull;
+    }
+    if (!got) {
+        check_expression(context, expression);
+        return;
+    }
+    std::string message(clause);
+    message += " expression must be an integer, got ";
+    message += got;
+    push_error(context, code, std::move(message));
+}
+
+void check_projection_body(ValidationContext& context, const ProjectionBody& body) {
+    for (const ProjectionItem& item : body.items) check_expression(context, item.expression);
+    check_duplicate_projections(context, body.items);
+    if (body.order_by) {
+        // The sort keys may name the RETURN's aliases, which then stand for the projected value.
+        bool aliased = false;
+        for (const ProjectionItem& item : body.items) aliased = aliased || item.alias.has_value();
+        std::optional<Scope> before;
+        if (aliased) {
+            before = context.scope;
+            for (const ProjectionItem& item : body.items) {
+                if (!item.alias) continue;
+                const BoundList* list = nullptr;
+                if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
+                    list = before->find(variable->name);
+                }
+                context.scope.bind_replace(*item.alias, list ? *list : BoundList{});
+            }
+        }
+        for (const SortItem& sort : *body.order_by) check_expression(context, sort.expression);
+        if (before) context.scope = std::move(*before);
+    }
+    if (body.skip) check_pagination_expression(context, *body.skip, "SKIP");
+    if (body.limit) check_pagination_expression(context, *body.limit, "LIMIT");
+    if (context.returned) collect_returned(context, body, *context.returned);
+}
+
+}  // namespace tarnwick

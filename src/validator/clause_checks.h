@@ -1,0 +1,25 @@
+// Checks of reading and updating clauses and of projections, with the MATCH warnings.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "parser/syntax/ast.h"
+#include "validator/context.h"
+
+namespace tarnwick {
+
+void check_reading_clause(ValidationContext& context, const ReadingClause& clause);
+void check_updating_clause(ValidationContext& context, const UpdatingClause& clause);
+// A RETURN's body; its ORDER BY also sees the RETURN's aliases.
+void check_projection_body(ValidationContext& context, const ProjectionBody& body);
+void check_duplicate_projections(ValidationContext& context,
+                                 const std::vector<ProjectionItem>& items);
+// `clause` is "SKIP" or "LIMIT".
+void check_pagination_expression(ValidationContext& context, const Expression& expression,
+                                 std::string_view clause);
+
+// The name a projection item binds: its alias, else the name of a bare variable; else empty.
+const std::string* projection_name(const ProjectionItem& item);
+
+}  // namespace tarnwick

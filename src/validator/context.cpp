@@ -1,0 +1,61 @@
+#include "validator/context.h"
+
+#include "validator/suggestions.h"
+
+namespace tarnwick {
+
+const std::vector<std::string>& ValidationContext::node_labels() {
+    if (!node_labels_) node_labels_ = schema.node_labels();
+    return *node_labels_;
+}
+
+const std::vector<std::string>& ValidationContext::rel_types() {
+    if (!rel_types_) rel_types_ = schema.rel_types();
+    return *rel_types_;
+}
+
+void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
+                std::optional<Suggestion> suggestion) {
+    context.errors.push_back(message);
+    context.diagnostics.push_back(
+        Diagnostic{std::move(message), std::move(suggestion), std::nullopt, Severity::Error, code});
+}
+
+void push_warning(ValidationContext& context, DiagnosticCode code, std::string message) {
+    context.warnings.push_back(message);
+    context.diagnostics.push_back(
+        Diagnostic{std::move(message), std::nullopt, std::nullopt, Severity::Warning, code});
+}
+
+namespace {
+
+void add_fix_sites(ValidationContext& context, const NameAt& name,
+                   std::optional<std::string_view> candidate) {
+    if (!candidate) return;
+    for (std::size_t offset : name.offsets) {
+        context.fix_sites.push_back(FixSite{offset, name.name, std::string(*candidate)});
+    }
+}
+
+}  // namespace
+
+void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
+                       const NameAt& name, const std::vector<std::string>& candidates) {
+    std::optional<std::string_view> candidate = closest_name(name.name, candidates);
+    std::string message(head);
+    message += ':';
+    message += name.name;
+    message += did_you_mean_suffix(":", candidate);
+    add_fix_sites(context, name, candidate);
+    push_error(context, code, std::move(message), suggest_name(name.name, candidate));
+}
+
+void push_unknown_property(ValidationContext& context, DiagnosticCode code, std::string head,
+                           const NameAt& key, const std::vector<std::string>& candidates) {
+    std::optional<std::string_view> candidate = closest_name(key.name, candidates);
+    head += did_you_mean_suffix(".", candidate);
+    add_fix_sites(context, key, candidate);
+    push_error(context, code, std::move(head), suggest_property(key.name, candidate));
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,84 @@
+// The state of one semantic pass: output lists, the schema, the scope and the fix sites.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "schema/schema.h"
+#include "validator/diagnostics.h"
+#include "validator/scope.h"
+
+namespace tarnwick {
+
+// A place in the query text where a fixable name stands, and what to write there.
+struct FixSite {
+    std::size_t offset;
+    std::string_view original;  // the name as written, which the text holds at `offset`
+    std::string replacement;
+};
+
+// A name as written in the query and its byte offsets there (none when unknown; a property key
+// written twice in one map has two).
+struct NameAt {
+    std::string_view name;
+    std::vector<std::size_t> offsets;
+};
+
+class Expression;
+
+// One step of the iterative expression walk (expression_checks.cpp).
+struct ExpressionTask {
+    enum class Op : std::uint8_t { Visit, BindTemporary, EndTemporary, RestoreScope };
+    Op op;
+    const Expression* expression;  // Visit
+    std::string_view name;         // BindTemporary
+};
+
+// The names (with bound lists) that a RETURN projects, collected for a CALL { } subquery.
+using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
+
+class ValidationContext {
+public:
+    explicit ValidationContext(const Schema& schema) : schema(schema) {}
+
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    std::vector<Diagnostic> diagnostics;
+    std::vector<FixSite> fix_sites;  // of the error diagnostics, in emission order
+
+    const Schema& schema;
+    Scope scope;
+    ProjectedNames* returned = nullptr;  // set while a CALL { } body is checked
+
+    // Work lists of the expression walk, kept for reuse; nested walks stack on top.
+    std::vector<ExpressionTask> expression_tasks;
+    std::vector<bool> temporary_added;
+    std::vector<Scope> saved_scopes;
+
+    // The sorted candidate lists; made on first use, since most queries need none.
+    const std::vector<std::string>& node_labels();
+    const std::vector<std::string>& rel_types();
+
+private:
+    std::optional<std::vector<std::string>> node_labels_;
+    std::optional<std::vector<std::string>> rel_types_;
+};
+
+void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
+                std::optional<Suggestion> suggestion = std::nullopt);
+void push_warning(ValidationContext& context, DiagnosticCode code, std::string message);
+
+// Unknown label or type `name` (E201, E202, E203, E211): "{head}:{name}{suffix}" with a
+// suggestion over `candidates` and fix sites at the name's offsets.
+void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
+                       const NameAt& name, const std::vector<std::string>& candidates);
+
+// Unknown property key (E301 to E304): "{head}{suffix}" with a suggestion over `candidates`.
+void push_unknown_property(ValidationContext& context, DiagnosticCode code, std::string head,
+                           const NameAt& key, const std::vector<std::string>& candidates);
+
+}  // namespace tarnwick

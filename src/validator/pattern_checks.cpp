@@ -1,0 +1,213 @@
+#include "validator/pattern_checks.h"
+
+#include <algorithm>
+
+#include "validator/name_sites.h"
+
+namespace tarnwick {
+namespace {
+
+std::string quoted_key_head(std::string_view key) {
+    std::string out = "Unknown property '";
+    out += key;
+    out += "' ";
+    return out;
+}
+
+std::string prefixed_labels(const std::vector<std::string>& labels) {
+    std::string out;
+    for (const std::string& label : labels) {
+        if (!out.empty()) out += ", ";
+        out += ':';
+        out += label;
+    }
+    return out;
+}
+
+// Whether a node with `labels` would be refused as the `expected` endpoint: it has labels, none
+// is the expected one, and at least one is a label the schema knows.
+bool endpoint_refused(const Schema& schema, const std::vector<std::string>& labels,
+                      std::string_view expected) {
+    if (labels.empty()) return false;
+    if (std::find(labels.begin(), labels.end(), expected) != labels.end()) return false;
+    return std::any_of(labels.begin(), labels.end(),
+                       [&](const std::string& label) { return schema.has_node_label(label); });
+}
+
+struct KnownType {
+    std::string_view name;
+    const RelationshipDef* def;
+};
+
+// One endpoint test over all known types: E401 (for the first type) only when none accepts.
+void check_endpoint(ValidationContext& context, const std::vector<KnownType>& types,
+                    const std::vector<std::string>& labels, bool source) {
+    for (const KnownType& type : types) {
+        const std::string& expected = source ? type.def->src_label : type.def->tgt_label;
+        if (!endpoint_refused(context.schema, labels, expected)) return;
+    }
+    const KnownType& first = types.front();
+    std::string message = "Relationship :";
+    message += first.name;
+    message += source ? " expects source label :" : " expects target label :";
+    message += source ? first.def->src_label : first.def->tgt_label;
+    message += ", but node has label(s): ";
+    message += prefixed_labels(labels);
+    push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
+}
+
+// E302 for keys no known type has, then the endpoint tests, all against the known types.
+void check_known_types(ValidationContext& context, const RelationshipPattern& relationship,
+                       const std::vector<KnownType>& types,
+                       const std::vector<std::string>& left_labels,
+                       const std::vector<std::string>& right_labels) {
+    if (relationship.properties) {
+        if (const auto* map = std::get_if<Properties::Map>(&relationship.properties->value)) {
+            std::size_t entry = 0;
+            for (const auto& [key, value] : *map) {
+                bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
+                    return t.def->property_set.contains(key);
+                });
+                if (!known) {
+                    std::string head = quoted_key_head(key);
+                    head += "for relationship type :";
+                    head += types.front().name;
+                    push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
+                                          std::move(head),
+                                          map_key_at(*relationship.properties, entry, key),
+                                          context.schema.rel_properties(types.front().name));
+                }
+                ++entry;
+            }
+        }
+    }
+    switch (relationship.direction) {
+        case Direction::Outgoing:
+            check_endpoint(context, types, left_labels, true);
+            check_endpoint(context, types, right_labels, false);
+            break;
+        case Direction::Incoming:
+            check_endpoint(context, types, right_labels, true);
+            check_endpoint(context, types, left_labels, false);
+            break;
+        case Direction::Undirected:
+            break;
+    }
+}
+
+}  // namespace
+
+void check_node_pattern(ValidationContext& context, const NodePattern& node) {
+    for (std::size_t i = 0; i < node.labels.size(); ++i) {
+        if (!context.schema.has_node_label(node.labels[i])) {
+            push_unknown_name(context, DiagnosticCode::UnknownNodeLabel, "Unknown node label: ",
+                              label_at(node, i), context.node_labels());
+        }
+    }
+    if (!node.properties) return;
+    const auto* map = std::get_if<Properties::Map>(&node.properties->value);
+    if (!map) return;
+    std::size_t entry = 0;
+    for (const auto& [key, value] : *map) {
+        for (const std::string& label : node.labels) {
+            const PropertySet* properties = context.schema.find_node(label);
+            if (!properties || properties->contains(key)) continue;
+            std::string head = quoted_key_head(key);
+            head += "for node label :";
+            head += label;
+            push_unknown_property(context, DiagnosticCode::UnknownNodeProperty, std::move(head),
+                                  map_key_at(*node.properties, entry, key),
+                                  context.schema.node_properties(label));
+        }
+        ++entry;
+    }
+}
+
+void check_relationship_pattern(ValidationContext& context, const RelationshipPattern& relationship,
+                                const std::vector<std::string>& left_labels,
+                                const std::vector<std::string>& right_labels) {
+    // A pattern [:A|B] matches a relationship of any one of its types, so a key or an endpoint
+    // is wrong only when no known type of the list allows it. Those checks run at the turn of
+    // the first known type, which keeps the order of a single-type pattern.
+    std::vector<KnownType> known;
+    for (const std::string& type : relationship.types) {
+        if (const RelationshipDef* def = context.schema.find_relationship(type)) {
+            known.push_back({type, def});
+        }
+    }
+    bool checked_known = false;
+    for (std::size_t i = 0; i < relationship.types.size(); ++i) {
+        if (!context.schema.has_rel_type(relationship.types[i])) {
+            push_unknown_name(context, DiagnosticCode::UnknownRelType,
+                              "Unknown relationship type: ", type_at(relationship, i),
+                              context.rel_types());
+        } else if (!checked_known) {
+            checked_known = true;
+            check_known_types(context, relationship, known, left_labels, right_labels);
+        }
+    }
+}
+
+void check_pattern_element(ValidationContext& context, const PatternElement& element) {
+    check_node_pattern(context, element.start);
+    const NodePattern* left = &element.start;
+    for (const PatternHop& hop : element.chain) {
+        check_relationship_pattern(context, hop.relationship, left->labels, hop.node.labels);
+        check_node_pattern(context, hop.node);
+        left = &hop.node;
+    }
+}
+
+void check_property_on_variable(ValidationContext& context, std::string_view variable,
+                                const std::vector<NameAt>& keys) {
+    const BoundList* bound = context.scope.find(variable);
+    if (!bound) return;
+    // Copied: the checks below never bind, but the list must not move under us either way.
+    const BoundList names = *bound;
+    std::vector<KnownType> types;  // the relationship types of the list the schema knows
+    for (const BoundName& name : names) {
+        if (!name.relationship) continue;
+        if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
+            types.push_back({name.name, def});
+        }
+    }
+    bool checked_types = false;
+    for (const BoundName& name : names) {
+        if (!name.relationship) {
+            const PropertySet* properties = context.schema.find_node(name.name);
+            if (!properties) continue;
+            for (const NameAt& key : keys) {
+                if (properties->contains(key.name)) continue;
+                std::string head = quoted_key_head(key.name);
+                head += "on variable '";
+                head += variable;
+                head += "' with label :";
+                head += name.name;
+                push_unknown_property(context, DiagnosticCode::UnknownNodePropertyOnVar,
+                                      std::move(head), key,
+                                      context.schema.node_properties(name.name));
+            }
+            continue;
+        }
+        // A relationship has one of its types: a key is unknown only when no known type has
+        // it, and is reported once, against the first known type.
+        if (checked_types || !context.schema.has_rel_type(name.name)) continue;
+        checked_types = true;
+        for (const NameAt& key : keys) {
+            bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
+                return t.def->property_set.contains(key.name);
+            });
+            if (known) continue;
+            std::string head = quoted_key_head(key.name);
+            head += "on variable '";
+            head += variable;
+            head += "' with relationship type :";
+            head += types.front().name;
+            push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar,
+                                  std::move(head), key,
+                                  context.schema.rel_properties(types.front().name));
+        }
+    }
+}
+
+}  // namespace tarnwick
