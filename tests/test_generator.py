@@ -102,7 +102,8 @@ def test_batch_too_large_raises_memory_error_without_drawing():
 
 
 SCHEMA_ERRORS = [
-    ((), {}, TypeError, "CypherGenerator.__new__() missing 1 required positional argument: 'schema'"),
+    ((), {}, TypeError,
+     "CypherGenerator.__new__() missing 1 required positional argument: 'schema'"),
     ((None, 1, 2), {}, TypeError,
      "CypherGenerator.__new__() takes from 1 to 2 positional arguments but 3 were given"),
     ((None,), {"sed": 1}, TypeError,
@@ -151,7 +152,8 @@ METHOD_ERRORS = [
      "CypherGenerator.generate() takes 1 positional arguments but 2 were given"),
     ("generate", (), {"type": "create"}, TypeError,
      "CypherGenerator.generate() got an unexpected keyword argument 'type'"),
-    ("generate", (1,), {}, TypeError, "argument 'query_type': 'int' object cannot be cast as 'str'"),
+    ("generate", (1,), {}, TypeError,
+     "argument 'query_type': 'int' object cannot be cast as 'str'"),
     ("generate", (None,), {}, TypeError,
      "argument 'query_type': 'NoneType' object cannot be cast as 'str'"),
     ("generate_batch", (), {}, TypeError,

@@ -27,9 +27,20 @@ struct CypherGenerator {
 
 // The thirteen query type names, in the order supported_types lists them.
 inline constexpr std::array<std::string_view, 13> kQueryTypes = {
-    "match_return",  "match_where_return",  "create",    "merge",      "aggregation",
-    "match_relationship", "create_relationship", "match_set", "match_delete", "with_chain",
-    "distinct_return", "order_by", "unwind"};
+    "match_return",
+    "match_where_return",
+    "create",
+    "merge",
+    "aggregation",
+    "match_relationship",
+    "create_relationship",
+    "match_set",
+    "match_delete",
+    "with_chain",
+    "distinct_return",
+    "order_by",
+    "unwind",
+};
 
 // Without a seed the state comes from operating-system randomness.
 CypherGenerator new_generator(Schema schema, std::optional<std::uint64_t> seed);

@@ -52,7 +52,9 @@ void fill_from_clock(std::array<std::uint8_t, 32>& bytes) {
                       (counter.fetch_add(1, std::memory_order_relaxed) << 32);
     for (std::size_t i = 0; i < bytes.size(); i += 8) {
         std::uint64_t word = splitmix64_next(x);
-        for (std::size_t b = 0; b < 8; ++b) bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+        for (std::size_t b = 0; b < 8; ++b) {
+            bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+        }
     }
 }
 
@@ -93,7 +95,9 @@ std::uint64_t next_u64(RngState& st) {
     return result;
 }
 
-std::uint32_t next_u32(RngState& state) { return static_cast<std::uint32_t>(next_u64(state) >> 32); }
+std::uint32_t next_u32(RngState& state) {
+    return static_cast<std::uint32_t>(next_u64(state) >> 32);
+}
 
 std::uint32_t below(RngState& state, std::uint64_t n) {
     constexpr std::uint64_t kTwo32 = std::uint64_t{1} << 32;
