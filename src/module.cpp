@@ -4,8 +4,10 @@
 
 #include "bindings/binding.h"
 #include "bindings/py_generator.h"
-#include "bindings/py_schema.h"
+#include "bindings/py_query_info.h"
 #include "bindings/py_results.h"
+#include "bindings/py_schema.h"
+#include "bindings/py_validator.h"
 
 namespace tb = tarnwick::bindings;
 
@@ -34,9 +36,12 @@ PyObject* module_object = nullptr;
 // QueryInfo, then the function parse_query. One line per member.
 void register_members(PyObject* module) {
     tb::add_class(module, tb::schema_class);
+    tb::add_class(module, tb::validator_class);
     tb::add_class(module, tb::validation_result_class);
     tb::add_class(module, tb::validation_diagnostic_class);
     tb::add_class(module, tb::cypher_generator_class);
+    tb::add_class(module, tb::query_info_class);
+    tb::add_function(module, &tb::parse_query_def);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// The Python class Tarnwick: validation of one query or a batch against its own
+// copy of a schema.
+#include "bindings/py_validator.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/py_results.h"
+#include "bindings/py_schema.h"
+#include "util/thread_pool.h"
+#include "validator/validate.h"
+
+namespace tarnwick::bindings {
+
+namespace {
+
+PyObject* validator_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+    return trap([&] {
+        static const Parameters<1> params{"Tarnwick.__new__()", {"schema"}};
+        auto [schema_arg] = params.match(args, kwargs);
+        auto schema = extract_schema_argument(schema_arg, "schema");
+        return validator_class.wrap(Validator{*schema}, type).release();
+    });
+}
+
+PyObject* validator_schema(PyObject* self, void*) {
+    return trap([&] {
+        auto validator = validator_class.shared(self);
+        return new_schema_object(Schema(validator->schema)).release();
+    });
+}
+
+PyObject* validator_validate(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                             PyObject* kwnames) {
+    return trap([&] {
+        static const Parameters<1> params{"Tarnwick.validate()", {"query"}};
+        auto [query] = params.match(args, nargs, kwnames);
+        auto validator = validator_class.shared(self);
+        std::string_view text = text_argument(query, "query");
+        return new_validation_result_object(validate_query(text, validator->schema)).release();
+    });
+}
+
+PyObject* validator_validate_batch(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
+                                   PyObject* kwnames) {
+    return trap([&] {
+        static const Parameters<1> params{"Tarnwick.validate_batch()", {"queries"}};
+        auto [queries] = params.match(args, nargs, kwnames);
+        auto validator = validator_class.shared(self);
+        // Every text is copied out before the lock is released: the workers touch no Python
+        // object, only these copies and the validator's own schema.
+        std::vector<std::string> texts = text_sequence_argument(queries, "queries");
+        // Made (and sized from the environment) with the lock held, so no Python thread can
+        // change the environment while it is read.
+        ThreadPool& pool = global_pool();
+        std::vector<ValidationResult> results;
+        {
+            ReleasedGil released;
+            const Schema& schema = validator->schema;
+            results = parallel_map<ValidationResult>(
+                pool, texts.size(), [&](std::size_t i) { return validate_query(texts[i], schema); });
+            std::vector<std::string>().swap(texts);
+        }
+        Ref list = result(PyList_New(static_cast<Py_ssize_t>(results.size())));
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            Ref object = new_validation_result_object(std::move(results[i]));
+            PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), object.release());
+        }
+        return list.release();
+    });
+}
+
+PyObject* validator_repr(PyObject* self) {
+    return trap([&] {
+        auto validator = validator_class.shared(self);
+        return to_python(std::string_view("Tarnwick()")).release();
+    });
+}
+
+PyGetSetDef validator_attributes[] = {
+    attribute("schema", validator_schema, "The schema this validator was constructed with."),
+    end_of_attributes,
+};
+
+PyMethodDef validator_methods[] = {
+    method("validate", validator_validate, "validate($self, query)\n--\n\n"),
+    method("validate_batch", validator_validate_batch,
+           "validate_batch($self, queries)\n--\n\n"
+           "Validates multiple queries at once and returns one ValidationResult per query, in "
+           "input order.\n\n"
+           "The queries are validated in parallel by a worker pool, and the interpreter lock is "
+           "released for the duration of the batch, so other Python threads (an asyncio event "
+           "loop, for instance) are not blocked."),
+    end_of_methods,
+};
+
+}  // namespace
+
+NativeClass<Validator> validator_class{"Tarnwick", "Tarnwick(schema)\n--\n\n", validator_methods,
+                                       validator_attributes,
+                                       {.construct = validator_new, .repr = validator_repr}};
+
+}  // namespace tarnwick::bindings

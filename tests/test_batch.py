@@ -1,0 +1,235 @@
+"""validate_batch on the worker pool: order, pool sizing, the released lock, fork, deep input.
+
+The pool is sized once per process, so every test that depends on its size or on the first
+batch runs in a fresh interpreter.
+"""
+import os
+import subprocess
+import sys
+import textwrap
+import threading
+
+import pytest
+
+from test_validator import make_validator
+
+PRELUDE = textwrap.dedent("""
+    import os, sys
+    import _tarnwick as tw
+    NODES = {"Person": ["name", "age"], "Movie": ["title", "released"]}
+    RELATIONSHIPS = {"ACTED_IN": ("Person", "Movie", ["role"]),
+                     "KNOWS": ("Person", "Person", ["since"])}
+    v = tw.Tarnwick(tw.Schema(NODES, RELATIONSHIPS))
+
+    def pool_threads():
+        # Every thread of this interpreter but the main one belongs to the pool.
+        return len(os.listdir("/proc/self/task")) - 1
+""")
+
+
+def run_python(body, env=None, timeout=300):
+    environment = {k: val for k, val in os.environ.items() if not k.startswith("TARNWICK_")}
+    environment.update(env or {})
+    done = subprocess.run([sys.executable, "-c", PRELUDE + textwrap.dedent(body)],
+                          env=environment, capture_output=True, text=True, timeout=timeout)
+    assert done.returncode == 0, done.stderr
+    return done.stdout.strip()
+
+
+# At most one unknown key per property map, so no result depends on hash order.
+TEMPLATES = [
+    "MATCH (p:Person) WHERE p.age > {i} RETURN p.name",
+    "MATCH (p:Persn) RETURN p.name LIMIT {i}",
+    "MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WHERE m.released = {i} RETURN m.title",
+    "MATCH (p:Person {{nme: 'x{i}'}}) RETURN p",
+    "MATCH (n) RETURN n.x{i}",
+    "MATCH (a:Person)-[:KNOWS]->(b:Movie) RETURN a, b, {i}",
+    "MATCH (p:Person) RETURN q{i}",
+    "MATCH (p:Person RETURN {i}",
+    "RETURN count(*) + {i}",
+    "MATCH (p:Person) RETURN p SKIP 'x{i}'",
+    "",
+    "MATCH (a:Person), (b:Movie) RETURN a.name, b.titl, {i}",
+    "MATCH (p:Person)-[r:ACTED_INN*]->(m) RETURN r.rol, size([{i}])",
+    "MATCH (p:Person) RETURN p.name AS x, p.age AS x, toLower(p.name, {i})",
+]
+
+EQUAL_TO_ONE_BY_ONE = """
+    templates = %r
+    queries = [templates[i %% len(templates)].format(i=i) for i in range(1000)]
+    batch = v.validate_batch(queries)
+    assert len(batch) == len(queries)
+    for i, (q, r) in enumerate(zip(queries, batch)):
+        assert r.to_dict() == v.validate(q).to_dict(), (i, q)
+        assert r.to_json() == v.validate(q).to_json(), (i, q)
+    assert len({r.is_valid for r in batch}) == 2
+    assert v.validate_batch(list(reversed(queries)))[::-1][7].to_dict() == batch[7].to_dict()
+    print(pool_threads())
+""" % (TEMPLATES,)
+
+
+@pytest.mark.parametrize("threads", [1, 8])
+def test_batch_equals_one_by_one_validation(threads):
+    out = run_python(EQUAL_TO_ONE_BY_ONE, {"TARNWICK_NUM_THREADS": str(threads)})
+    assert out == str(threads)
+
+
+def processors():
+    return len(os.sched_getaffinity(0))
+
+
+POOL_SIZES = [
+    ({}, processors()),
+    ({"TARNWICK_NUM_THREADS": "3"}, 3),
+    ({"TARNWICK_NUM_THREADS": "+2"}, 2),
+    ({"TARNWICK_NUM_THREADS": "0", "TARNWICK_NUM_CPUS": "3"}, processors()),
+    ({"TARNWICK_NUM_THREADS": "two", "TARNWICK_NUM_CPUS": "3"}, 3),
+    ({"TARNWICK_NUM_THREADS": " 2", "TARNWICK_NUM_CPUS": "3"}, 3),
+    ({"TARNWICK_NUM_THREADS": "-2"}, processors()),
+    ({"TARNWICK_NUM_CPUS": "2"}, 2),
+    ({"TARNWICK_NUM_CPUS": "0"}, processors()),
+    # A size from the environment is capped at four times the processors, at most 512.
+    ({"TARNWICK_NUM_THREADS": "1000000"}, min(4 * processors(), 512)),
+    ({"TARNWICK_NUM_CPUS": "99999999999999999999999"}, processors()),
+]
+
+
+@pytest.mark.parametrize("env, expected", POOL_SIZES, ids=[repr(e[0]) for e in POOL_SIZES])
+def test_pool_is_sized_once_by_the_first_batch(env, expected):
+    out = run_python("""
+        assert pool_threads() == 0
+        assert v.validate_batch([]) == []          # an empty batch makes the pool too
+        first = pool_threads()
+        os.environ["TARNWICK_NUM_THREADS"] = "5"   # read once: later changes do nothing
+        v.validate_batch(["RETURN 1"] * 100)
+        tw.Tarnwick(v.schema).validate_batch(["RETURN 1"])
+        assert pool_threads() == first
+        print(first)
+    """, env)
+    assert out == str(expected)
+
+
+def test_pool_follows_the_cpu_affinity():
+    if not hasattr(os, "sched_setaffinity"):
+        pytest.skip("no CPU affinity here")
+    out = run_python("""
+        os.sched_setaffinity(0, {sorted(os.sched_getaffinity(0))[0]})
+        v.validate_batch([])
+        print(pool_threads())
+    """)
+    assert out == "1"
+
+
+def test_other_python_threads_run_while_a_batch_runs():
+    # With a huge switch interval the interpreter never takes the lock from a running thread:
+    # the counter can only move during the batch if the batch itself lets the lock go.
+    out = run_python("""
+        import threading, time
+        sys.setswitchinterval(1000.0)
+        queries = ["MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WHERE m.released > 2000 "
+                   "RETURN p.name, m.title ORDER BY m.title"] * 20000
+        ticks = 0
+        seen = {}
+        done = threading.Event()
+
+        def batch():
+            seen["before"] = ticks
+            results = v.validate_batch(queries)
+            seen["after"] = ticks
+            seen["valid"] = all(r.is_valid for r in results)
+            done.set()
+
+        worker = threading.Thread(target=batch)
+        worker.start()
+        while not done.is_set():
+            ticks += 1
+            time.sleep(0.0005)
+        worker.join()
+        assert seen["valid"]
+        print(seen["after"] > seen["before"])
+    """, {"TARNWICK_NUM_THREADS": "1"})
+    assert out == "True"
+
+
+def test_batches_in_a_forked_child_get_a_new_pool():
+    out = run_python("""
+        import time
+        assert len(v.validate_batch(["RETURN 1"] * 50)) == 50
+        parent_threads = pool_threads()
+        pid = os.fork()
+        if pid == 0:
+            ok = pool_threads() == 0
+            results = v.validate_batch(["MATCH (p:Persn) RETURN p", "RETURN 1"] * 100)
+            ok = ok and [r.is_valid for r in results[:2]] == [False, True]
+            ok = ok and len(results) == 200 and pool_threads() == 3
+            os._exit(0 if ok else 1)
+        deadline = time.monotonic() + 60
+        while True:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                break
+            if time.monotonic() > deadline:
+                os.kill(pid, 9)
+                os.waitpid(pid, 0)
+                raise SystemExit("the batch in the child hung")
+            time.sleep(0.01)
+        assert os.waitstatus_to_exitcode(status) == 0
+        assert pool_threads() == parent_threads
+        assert v.validate_batch(["RETURN 1"])[0].is_valid
+        print("ok")
+    """, {"TARNWICK_NUM_THREADS": "3"})
+    assert out == "ok"
+
+
+def test_multiprocessing_fork_workers_can_batch():
+    out = run_python("""
+        import multiprocessing
+        v.validate_batch(["RETURN 1"])
+
+        def work(n):
+            return [r.is_valid for r in v.validate_batch(["RETURN 1", "MATCH ("] * n)]
+
+        with multiprocessing.get_context("fork").Pool(2) as pool:
+            outputs = pool.map(work, [1, 2, 3], chunksize=1)
+        print(outputs == [[True, False] * n for n in [1, 2, 3]])
+    """, {"TARNWICK_NUM_THREADS": "2"}, timeout=120)
+    assert out == "True"
+
+
+def test_deep_nesting_inside_a_batch_is_a_parse_error():
+    out = run_python("""
+        n = 100_000
+        deep = ["RETURN " + "[" * n + "]" * n,
+                "RETURN " + "(" * n + "1" + ")" * n,
+                "MATCH (a) WHERE " + "NOT (" * n + "a.x" + ")" * n + " RETURN a",
+                "RETURN " + "{k: " * n + "1" + "}" * n,
+                "CALL { " * n + "RETURN 1" + " }" * n]
+        batch = deep + ["MATCH (p:Person) RETURN p.name"] + deep
+        results = v.validate_batch(batch)
+        codes = [[d.code for d in r.diagnostics] for r in results]
+        assert codes == [["E101"]] * 5 + [[]] + [["E101"]] * 5, codes
+        assert [d.code for d in v.validate(deep[0]).diagnostics] == ["E101"]
+        print("ok")
+    """, {"TARNWICK_NUM_THREADS": "4"})
+    assert out == "ok"
+
+
+def test_concurrent_batches_on_one_validator():
+    v = make_validator()
+    queries = [TEMPLATES[i % len(TEMPLATES)].format(i=i) for i in range(300)]
+    expected = [v.validate(q).to_dict() for q in queries]
+    failures = []
+
+    def run(shift):
+        mine = queries[shift:] + queries[:shift]
+        for _ in range(5):
+            got = [r.to_dict() for r in v.validate_batch(mine)]
+            if got != expected[shift:] + expected[:shift]:
+                failures.append(shift)
+
+    threads = [threading.Thread(target=run, args=(shift,)) for shift in range(0, 60, 10)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []
