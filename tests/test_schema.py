@@ -1,6 +1,9 @@
 """The Schema class: construction, dictionary and JSON forms, listings, merge, renderings."""
 
 import collections
+import pathlib
+import subprocess
+import sys
 import weakref
 
 import pytest
@@ -740,3 +743,18 @@ def test_object_facts():
         weakref.ref(schema)
     with pytest.raises(TypeError):
         type("X", (Schema,), {})
+
+
+def test_the_schema_example_runs():
+    script = pathlib.Path(__file__).parent.parent / "examples" / "schema_example.py"
+    done = subprocess.run(
+        [sys.executable, str(script)],
+        capture_output=True,
+        text=True,
+        env={"PYTHONPATH": ":".join(p for p in sys.path if p)},
+        timeout=60,
+    )
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.rstrip("\n").split("\n")
+    assert lines[0] == "Graph Schema"
+    assert Schema.from_json(lines[-1]).node_labels() == ["Movie", "Person"]

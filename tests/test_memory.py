@@ -1,0 +1,120 @@
+"""Repeated calls, valid and failing, leave memory and reference counts flat."""
+
+import gc
+import os
+import sys
+
+import _tarnwick
+from _tarnwick import Schema
+
+NODES = {"Person": ["name", "age"], "Movie": ["title", "year"], "City": []}
+RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City", [])}
+JSON = Schema(NODES, RELS).to_json()
+
+
+def rss_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+
+def expect(error, call, *args, **kwargs):
+    try:
+        call(*args, **kwargs)
+    except error:
+        return
+    raise AssertionError(f"{call} did not raise {error}")
+
+
+class Growing:
+    """A property sequence whose iteration grows the dict being converted."""
+
+    def __init__(self, target):
+        self.target = target
+
+    def __len__(self):
+        return 0
+
+    def __getitem__(self, index):
+        raise IndexError
+
+    def __iter__(self):
+        self.target[len(self.target)] = []
+        return iter(())
+
+
+def one_round(s, other, label, bad):
+    # construction and the static constructors, valid and failing
+    Schema(NODES, RELS)
+    Schema(nodes=NODES, relationships=RELS)
+    Schema.from_dict({"nodes": NODES, "relationships": RELS})
+    Schema.from_json(JSON)
+    expect(TypeError, Schema)
+    expect(TypeError, Schema, NODES, RELS, bad)
+    expect(TypeError, Schema, NODES, extra=bad)
+    expect(TypeError, Schema, NODES, nodes=NODES)
+    expect(TypeError, Schema, bad, RELS)
+    expect(TypeError, Schema, {"A": "x"}, RELS)
+    expect(TypeError, Schema, {"A": ["x", bad]}, RELS)
+    expect(TypeError, Schema, NODES, {"R": ("A", "B")})
+    expect(TypeError, Schema, {bad: []}, RELS)
+    expect(UnicodeEncodeError, Schema, {"\udc80": []}, RELS)
+    expect(KeyError, Schema.from_dict, {"relationships": RELS})
+    expect(TypeError, Schema.from_dict, {"nodes": [], "relationships": RELS})
+    expect(ValueError, Schema.from_json, '{"nodes":{}}')
+    expect(ValueError, Schema.from_json, '{"nodes":{"A":"unterminated')
+    expect(TypeError, Schema.from_json, bad)
+    growing = {}
+    growing["A"] = Growing(growing)
+    expect(BaseException, Schema, growing, RELS)
+    # reading methods, valid and failing
+    s.node_labels()
+    s.rel_types()
+    s.has_node_label(label)
+    s.has_rel_type(rel_type=label)
+    s.node_properties(label)
+    s.rel_properties("ACTED_IN")
+    s.rel_endpoints("ACTED_IN")
+    s.rel_endpoints("missing")
+    s.to_dict()
+    s.to_json()
+    s.merge(other)
+    s.merge(s)
+    s.to_prompt()
+    s.to_markdown()
+    s.to_cypher_context()
+    repr(s)
+    expect(TypeError, s.has_node_label, bad)
+    expect(TypeError, s.node_properties)
+    expect(TypeError, s.rel_properties, label, label)
+    expect(TypeError, s.rel_endpoints, rel_type=label, other=label)
+    expect(TypeError, s.merge, bad)
+    expect(TypeError, s.node_labels, bad)
+    expect(UnicodeEncodeError, s.has_rel_type, "\udc80")
+    # the argument matcher behind the other classes' entries
+    expect(TypeError, _tarnwick.parse_query)
+    expect(TypeError, _tarnwick.parse_query, bad)
+    expect(TypeError, _tarnwick.Tarnwick, bad)
+    expect(TypeError, _tarnwick.CypherGenerator, s, bad)
+    expect(OverflowError, _tarnwick.CypherGenerator, s, -1)
+
+
+def test_repeated_calls_keep_memory_and_references_flat():
+    s = Schema(NODES, RELS)
+    other = Schema({"Person": ["email"], "Company": ["name"]}, {"WORKS_AT": ("Person", "Company", [])})
+    label = "Person" + "x" * 0  # a str object of our own to count references to
+    bad = object()
+    counts = [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)]
+
+    rounds = 6000  # about 60 entries each: over a third of a million calls
+    for _ in range(rounds // 4):
+        one_round(s, other, label, bad)
+    gc.collect()
+    before = rss_bytes()
+    for _ in range(rounds):
+        one_round(s, other, label, bad)
+    gc.collect()
+    grown = rss_bytes() - before
+
+    assert [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)] == counts
+    # a leak of one small object per call would be well over ten megabytes
+    assert grown < 2 * 1024 * 1024, f"resident memory grew by {grown} bytes"
