@@ -1,0 +1,175 @@
+// Patterns: parts, elements with their hops, node and relationship patterns,
+// hop ranges, and the property maps they share with map literals.
+#include "parser/syntax/builders.h"
+#include "parser/syntax/literal_values.h"
+
+namespace tarnwick::syntax {
+
+std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
+    std::vector<PatternPart> parts;
+    for (Index c : children(tree, node))
+        if (tree.rule(c) == Rule::pattern_part) parts.push_back(build_pattern_part(tree, c));
+    return parts;
+}
+
+PatternPart build_pattern_part(const ParseTree& tree, Index node) {
+    PatternPart part;
+    bool has_element = false;
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) == Rule::variable) {
+            part.path_variable = text_of(tree, c);
+        } else if (tree.rule(c) == Rule::pattern_element) {
+            part.element = build_pattern_element(tree, c);
+            has_element = true;
+        }
+    }
+    if (!has_element) fail("Pattern part missing element");
+    return part;
+}
+
+PatternElement build_pattern_element(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Pattern element missing node");
+    PatternElement element;
+    if (tree.rule(first) == Rule::shortest_path_call) {
+        // The path inside shortestPath() reads as an ordinary element.
+        const Index start = child_at(tree, first, 0);
+        if (start == kNoNode) fail("shortestPath missing node");
+        element.start = build_node_pattern(tree, start);
+        pair_hops(tree, first, tree.node(start).subtree_end, element.chain);
+        return element;
+    }
+    element.start = build_node_pattern(tree, first);
+    pair_hops(tree, node, tree.node(first).subtree_end, element.chain);
+    return element;
+}
+
+void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<PatternHop>& chain) {
+    std::optional<RelationshipPattern> pending;
+    const Index end = tree.node(parent).subtree_end;
+    for (Index c = first; c < end; c = tree.node(c).subtree_end) {
+        if (tree.rule(c) == Rule::relationship_pattern) {
+            pending = build_relationship_pattern(tree, c);
+        } else if (tree.rule(c) == Rule::node_pattern) {
+            NodePattern next = build_node_pattern(tree, c);
+            if (pending) {
+                chain.push_back(PatternHop{std::move(*pending), std::move(next)});
+                pending.reset();
+            }
+        }
+    }
+}
+
+NodePattern build_node_pattern(const ParseTree& tree, Index node) {
+    NodePattern pattern;
+    for (Index c : children(tree, node)) {
+        switch (tree.rule(c)) {
+            case Rule::variable:
+                pattern.variable = text_of(tree, c);
+                break;
+            case Rule::node_labels:
+                pattern.labels = collect_label_names(tree, c);
+                break;
+            case Rule::properties:
+                pattern.properties = build_properties(tree, c);
+                break;
+            default:
+                break;
+        }
+    }
+    return pattern;
+}
+
+RelationshipPattern build_relationship_pattern(const ParseTree& tree, Index node) {
+    RelationshipPattern pattern;
+    bool left = false, right = false;
+    for (Index c : children(tree, node)) {
+        switch (tree.rule(c)) {
+            case Rule::left_arrow:
+                left = true;
+                break;
+            case Rule::right_arrow:
+                right = true;
+                break;
+            case Rule::variable:
+                pattern.variable = text_of(tree, c);
+                break;
+            case Rule::rel_types:
+                pattern.types = collect_rel_type_names(tree, c);
+                break;
+            case Rule::range_literal:
+                pattern.range = read_hop_range(tree, c);
+                break;
+            case Rule::properties:
+                pattern.properties = build_properties(tree, c);
+                break;
+            default:
+                break;
+        }
+    }
+    // An arrow at both ends («<-->») matches either way, as no arrow does.
+    pattern.direction = left == right ? Direction::Undirected
+                        : left        ? Direction::Incoming
+                                      : Direction::Outgoing;
+    return pattern;
+}
+
+HopRange read_hop_range(const ParseTree& tree, Index node) {
+    // The bounds come from the integer_literal children: the node's text may
+    // hold comments, which must not hide a bound.
+    const Index lower = child_of_rule(tree, node, Rule::integer_literal);
+    if (lower == kNoNode) return {};
+    std::optional<std::int64_t> low = hop_bound_value(tree.node_text(lower));
+    Index upper = next_child(tree, node, lower);
+    while (upper != kNoNode && tree.rule(upper) != Rule::integer_literal)
+        upper = next_child(tree, node, upper);
+    if (upper != kNoNode) return {low, hop_bound_value(tree.node_text(upper))};
+    if (keyword_follows(tree, node, offset_in(tree, node, tree.end(lower)), "..")) return {low, {}};
+    return {low, low};
+}
+
+Properties build_properties(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Empty properties");
+    if (tree.rule(first) == Rule::map_literal) return {build_map_literal(tree, first)};
+    if (tree.rule(first) == Rule::parameter) {
+        std::string_view name = tree.node_text(first);
+        while (!name.empty() && name.front() == '$') name.remove_prefix(1);
+        return {Properties::Parameter{std::string(name)}};
+    }
+    fail("Unknown properties type");
+}
+
+PropertyMap build_map_literal(const ParseTree& tree, Index node) {
+    PropertyMap map;
+    for (Index pair : children(tree, node)) {
+        if (tree.rule(pair) != Rule::property_key_value_pair) continue;
+        const Index key = child_at(tree, pair, 0);
+        if (key == kNoNode) fail("Map missing key");
+        const Index value = next_child(tree, pair, key);
+        if (value == kNoNode) fail("Map missing value");
+        map.insert_or_assign(text_of(tree, key), ExprBox(build_expression(tree, value)));
+    }
+    return map;
+}
+
+namespace {
+
+std::vector<std::string> texts_of_rule(const ParseTree& tree, Index node, Rule rule) {
+    std::vector<std::string> out;
+    for (Index c : children(tree, node))
+        if (tree.rule(c) == rule) out.push_back(text_of(tree, c));
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> collect_label_names(const ParseTree& tree, Index node) {
+    return texts_of_rule(tree, node, Rule::label_name);
+}
+
+std::vector<std::string> collect_rel_type_names(const ParseTree& tree, Index node) {
+    return texts_of_rule(tree, node, Rule::rel_type_name);
+}
+
+}  // namespace tarnwick::syntax

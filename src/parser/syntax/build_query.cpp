@@ -1,0 +1,102 @@
+// Statement, UNION and single-query builders, with the gathering of clauses
+// into WITH parts.
+#include "parser/syntax/builders.h"
+
+namespace tarnwick {
+
+std::variant<Statement, CypherError> build_statement(const ParseTree& tree, ParseTree::Index root) {
+    using namespace syntax;
+    try {
+        const Index statement = child_at(tree, root, 0);
+        if (statement == kNoNode) fail("Empty query");
+        if (tree.rule(statement) != Rule::statement)
+            fail_rule("Expected statement, got ", tree.rule(statement));
+        const Index query = child_at(tree, statement, 0);
+        if (query == kNoNode) fail("Empty statement");
+        if (tree.rule(query) != Rule::regular_query)
+            fail_rule("Unknown statement type: ", tree.rule(query));
+        return Statement{build_regular_query(tree, query)};
+    } catch (BuildFailure& failure) {
+        return std::move(failure.error);
+    }
+}
+
+namespace syntax {
+
+RegularQuery build_regular_query(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Missing single_query");
+    RegularQuery query{build_single_query(tree, first), {}};
+    for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c)) {
+        if (tree.rule(c) != Rule::union_clause) continue;
+        UnionPart part;
+        part.all = keyword_follows(tree, c, 5, "ALL");
+        const Index single = child_of_rule(tree, c, Rule::single_query);
+        if (single == kNoNode) fail("Missing union single_query");
+        part.query = build_single_query(tree, single);
+        query.unions.push_back(std::move(part));
+    }
+    return query;
+}
+
+namespace {
+
+// Appends a reading or updating clause child to the lists; false for any
+// other child.
+bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& reading,
+                std::vector<UpdatingClause>& updating) {
+    switch (tree.rule(c)) {
+        case Rule::reading_clause:
+            reading.push_back(build_reading_clause(tree, c));
+            return true;
+        case Rule::updating_clause:
+            updating.push_back(build_updating_clause(tree, c));
+            return true;
+        default:
+            return false;
+    }
+}
+
+SinglePartQuery build_single_part(const ParseTree& tree, Index node) {
+    SinglePartQuery query;
+    for (Index c : children(tree, node)) {
+        if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
+        if (tree.rule(c) == Rule::return_clause) query.return_clause = build_return_clause(tree, c);
+    }
+    return query;
+}
+
+MultiPartQuery build_multi_part(const ParseTree& tree, Index node) {
+    MultiPartQuery query;
+    for (Index c : children(tree, node)) {
+        if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
+        if (tree.rule(c) == Rule::return_clause) {
+            query.return_clause = build_return_clause(tree, c);
+        } else if (tree.rule(c) == Rule::with_clause) {
+            WithClause with = build_with_clause(tree, c);
+            query.parts.push_back(QueryPart{std::move(query.reading_clauses),
+                                            std::move(query.updating_clauses), std::move(with)});
+            query.reading_clauses.clear();
+            query.updating_clauses.clear();
+        }
+    }
+    return query;
+}
+
+}  // namespace
+
+SingleQuery build_single_query(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Empty single_query");
+    switch (tree.rule(first)) {
+        case Rule::single_part_query:
+            return SingleQuery{build_single_part(tree, first)};
+        case Rule::multi_part_query:
+            return SingleQuery{build_multi_part(tree, first)};
+        default:
+            fail_rule("Unknown single_query: ", tree.rule(first));
+    }
+}
+
+}  // namespace syntax
+}  // namespace tarnwick

@@ -1,0 +1,174 @@
+// Reading clauses, procedure calls and the projections of RETURN and WITH.
+#include "parser/syntax/builders.h"
+
+namespace tarnwick::syntax {
+namespace {
+
+// The expression of a one-expression clause (WHERE, SKIP, LIMIT).
+Expression first_expression(const ParseTree& tree, Index node, const char* missing) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail(missing);
+    return build_expression(tree, first);
+}
+
+ReadingClause::Match build_match(const ParseTree& tree, Index node) {
+    ReadingClause::Match match{};
+    match.optional = keyword_follows(tree, node, 0, "OPTIONAL");
+    bool has_pattern = false;
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) == Rule::pattern) {
+            match.pattern = build_pattern(tree, c);
+            has_pattern = true;
+        } else if (tree.rule(c) == Rule::where_clause) {
+            match.where_clause = first_expression(tree, c, "Empty WHERE");
+        }
+    }
+    if (!has_pattern) fail("MATCH missing pattern");
+    return match;
+}
+
+ReadingClause::Unwind build_unwind(const ParseTree& tree, Index node) {
+    const Index list = child_at(tree, node, 0);
+    if (list == kNoNode) fail("UNWIND missing expr");
+    Expression expression = build_expression(tree, list);
+    const Index variable = next_child(tree, node, list);
+    if (variable == kNoNode) fail("UNWIND missing variable");
+    return {std::move(expression), text_of(tree, variable)};
+}
+
+}  // namespace
+
+ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Empty reading_clause");
+    switch (tree.rule(first)) {
+        case Rule::call_subquery: {
+            const Index query = child_at(tree, first, 0);
+            if (query == kNoNode) fail("Empty CALL subquery");
+            return {ReadingClause::CallSubquery{Box<RegularQuery>(build_regular_query(tree, query))}};
+        }
+        case Rule::match_clause:
+            return {build_match(tree, first)};
+        case Rule::unwind_clause:
+            return {build_unwind(tree, first)};
+        case Rule::in_query_call:
+            return {ReadingClause::InQueryCall{build_procedure_call(tree, first)}};
+        default:
+            fail_rule("Unknown reading clause: ", tree.rule(first));
+    }
+}
+
+ProcedureCall build_procedure_call(const ParseTree& tree, Index node) {
+    ProcedureCall call;
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) == Rule::explicit_procedure_invocation) {
+            for (Index part : children(tree, c)) {
+                if (tree.rule(part) == Rule::procedure_name)
+                    call.procedure_name = text_of(tree, part);
+                else if (tree.rule(part) == Rule::expression)
+                    call.arguments.push_back(build_expression(tree, part));
+            }
+        } else if (tree.rule(c) == Rule::yield_items) {
+            for (Index item : children(tree, c)) {
+                if (tree.rule(item) != Rule::yield_item) continue;
+                YieldItem yield;
+                for (Index part : children(tree, item)) {
+                    if (tree.rule(part) == Rule::procedure_result_field)
+                        yield.field = text_of(tree, part);
+                    else if (tree.rule(part) == Rule::variable)
+                        yield.variable = text_of(tree, part);
+                }
+                call.yield_items.push_back(std::move(yield));
+            }
+        }
+    }
+    return call;
+}
+
+ReturnClause build_return_clause(const ParseTree& tree, Index node) {
+    ReturnClause clause;
+    clause.distinct = keyword_follows(tree, node, 6, "DISTINCT");
+    const Index body = child_of_rule(tree, node, Rule::return_body);
+    if (body != kNoNode) clause.body = build_projection_body(tree, body);
+    return clause;
+}
+
+WithClause build_with_clause(const ParseTree& tree, Index node) {
+    WithClause clause;
+    clause.distinct = keyword_follows(tree, node, 4, "DISTINCT");
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) == Rule::return_body)
+            clause.body = build_projection_body(tree, c);
+        else if (tree.rule(c) == Rule::where_clause)
+            clause.where_clause = first_expression(tree, c, "WHERE missing expr");
+    }
+    return clause;
+}
+
+namespace {
+
+bool is_star(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return false;
+    const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
+    return text.substr(first, last - first + 1) == "*";
+}
+
+void add_projection_items(const ParseTree& tree, Index node, std::vector<ProjectionItem>& items) {
+    if (is_star(tree.node_text(node))) return;
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) != Rule::return_item) continue;
+        const Index value = child_at(tree, c, 0);
+        if (value == kNoNode) fail("Return item missing expr");
+        ProjectionItem item{build_expression(tree, value), std::nullopt};
+        for (Index a = next_child(tree, c, value); a != kNoNode; a = next_child(tree, c, a)) {
+            if (tree.rule(a) == Rule::variable) {
+                item.alias = text_of(tree, a);
+                break;
+            }
+        }
+        items.push_back(std::move(item));
+    }
+}
+
+}  // namespace
+
+ProjectionBody build_projection_body(const ParseTree& tree, Index node) {
+    ProjectionBody body;
+    for (Index c : children(tree, node)) {
+        switch (tree.rule(c)) {
+            case Rule::return_items:
+                add_projection_items(tree, c, body.items);
+                break;
+            case Rule::order_clause:
+                body.order_by = collect_sort_items(tree, c);
+                break;
+            case Rule::skip_clause:
+                body.skip = first_expression(tree, c, "SKIP missing expr");
+                break;
+            case Rule::limit_clause:
+                body.limit = first_expression(tree, c, "LIMIT missing expr");
+                break;
+            default:
+                break;
+        }
+    }
+    return body;
+}
+
+std::vector<SortItem> collect_sort_items(const ParseTree& tree, Index node) {
+    std::vector<SortItem> items;
+    for (Index c : children(tree, node))
+        if (tree.rule(c) == Rule::sort_item) items.push_back(build_sort_item(tree, c));
+    return items;
+}
+
+SortItem build_sort_item(const ParseTree& tree, Index node) {
+    const Index key = child_at(tree, node, 0);
+    if (key == kNoNode) fail("Sort item missing expr");
+    SortItem item{build_expression(tree, key), false};
+    item.descending = keyword_follows(tree, node, offset_in(tree, node, tree.end(key)), "DESC");
+    return item;
+}
+
+}  // namespace tarnwick::syntax

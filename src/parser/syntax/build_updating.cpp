@@ -1,0 +1,127 @@
+// Updating clauses: CREATE, MERGE, SET, REMOVE, DELETE and FOREACH.
+#include "parser/syntax/builders.h"
+
+namespace tarnwick::syntax {
+namespace {
+
+UpdatingClause::Foreach build_foreach(const ParseTree& tree, Index node) {
+    const Index variable = child_at(tree, node, 0);
+    if (variable == kNoNode) fail("FOREACH missing variable");
+    const Index list = next_child(tree, node, variable);
+    if (list == kNoNode) fail("FOREACH missing list expression");
+    UpdatingClause::Foreach foreach{text_of(tree, variable), build_expression(tree, list), {}};
+    for (Index c = next_child(tree, node, list); c != kNoNode; c = next_child(tree, node, c))
+        if (tree.rule(c) == Rule::updating_clause)
+            foreach.body.push_back(build_updating_clause(tree, c));
+    if (foreach.body.empty()) fail("FOREACH body is empty");
+    return foreach;
+}
+
+UpdatingClause::Remove build_remove(const ParseTree& tree, Index node) {
+    UpdatingClause::Remove remove;
+    for (Index c : children(tree, node))
+        if (tree.rule(c) == Rule::remove_item) remove.items.push_back(build_remove_item(tree, c));
+    return remove;
+}
+
+}  // namespace
+
+UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Empty updating_clause");
+    switch (tree.rule(first)) {
+        case Rule::foreach_clause:
+            return {build_foreach(tree, first)};
+        case Rule::create_clause: {
+            const Index pattern = child_at(tree, first, 0);
+            if (pattern == kNoNode) fail("CREATE missing pattern");
+            return {UpdatingClause::Create{build_pattern(tree, pattern)}};
+        }
+        case Rule::merge_clause:
+            return {build_merge_clause(tree, first)};
+        case Rule::set_clause:
+            return {UpdatingClause::Set{build_set_items(tree, first)}};
+        case Rule::remove_clause:
+            return {build_remove(tree, first)};
+        case Rule::delete_clause:
+            return {UpdatingClause::Delete{keyword_follows(tree, first, 0, "DETACH"),
+                                           collect_expression_values(tree, first, first + 1)}};
+        default:
+            fail_rule("Unknown updating clause: ", tree.rule(first));
+    }
+}
+
+UpdatingClause::Merge build_merge_clause(const ParseTree& tree, Index node) {
+    UpdatingClause::Merge merge;
+    bool has_part = false;
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) == Rule::pattern_part) {
+            merge.pattern_part = build_pattern_part(tree, c);
+            has_part = true;
+        } else if (tree.rule(c) == Rule::on_match_or_create) {
+            auto& actions = keyword_follows(tree, c, 2, "MATCH") ? merge.on_match : merge.on_create;
+            for (Index set : children(tree, c))
+                if (tree.rule(set) == Rule::set_clause)
+                    actions.push_back(build_set_items(tree, set));
+        }
+    }
+    if (!has_part) fail("MERGE missing pattern_part");
+    return merge;
+}
+
+std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
+    std::vector<SetItem> items;
+    for (Index c : children(tree, node))
+        if (tree.rule(c) == Rule::set_item) items.push_back(build_set_item(tree, c));
+    return items;
+}
+
+SetItem build_set_item(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    const Index second = first == kNoNode ? kNoNode : next_child(tree, node, first);
+    if (second == kNoNode) fail("Invalid SET item");
+    if (tree.rule(first) == Rule::property_expression) {
+        auto [variable, keys] = build_property_expression(tree, first);
+        return {SetItem::Property{std::move(variable), std::move(keys),
+                                  build_expression(tree, second)}};
+    }
+    if (tree.rule(first) != Rule::variable) fail("Unknown SET item");
+    std::string variable = text_of(tree, first);
+    if (keyword_follows(tree, node, offset_in(tree, node, tree.end(first)), "+="))
+        return {SetItem::AddAssign{std::move(variable), build_expression(tree, second)}};
+    if (tree.rule(second) == Rule::node_labels)
+        return {SetItem::Labels{std::move(variable), collect_label_names(tree, second)}};
+    return {SetItem::Assign{std::move(variable), build_expression(tree, second)}};
+}
+
+RemoveItem build_remove_item(const ParseTree& tree, Index node) {
+    const Index first = child_at(tree, node, 0);
+    if (first == kNoNode) fail("Empty remove_item");
+    if (tree.rule(first) == Rule::property_expression) {
+        auto [variable, keys] = build_property_expression(tree, first);
+        return {RemoveItem::Property{std::move(variable), std::move(keys)}};
+    }
+    if (tree.rule(first) != Rule::variable) fail("Unknown REMOVE item");
+    RemoveItem::Labels labels{text_of(tree, first), {}};
+    const Index second = next_child(tree, node, first);
+    if (second != kNoNode && tree.rule(second) == Rule::node_labels)
+        labels.labels = collect_label_names(tree, second);
+    return {std::move(labels)};
+}
+
+std::pair<std::string, std::vector<std::string>> build_property_expression(const ParseTree& tree,
+                                                                           Index node) {
+    std::pair<std::string, std::vector<std::string>> out;
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) == Rule::variable) {
+            out.first = text_of(tree, c);
+        } else if (tree.rule(c) == Rule::property_lookup) {
+            const Index key = child_at(tree, c, 0);
+            if (key == kNoNode) fail("Property lookup missing key");
+            out.second.push_back(text_of(tree, key));
+        }
+    }
+    return out;
+}
+
+}  // namespace tarnwick::syntax

@@ -1,0 +1,83 @@
+// What the builders read from a parse node: its children by position or
+// rule, and the keywords and signs that leave no node, found in its text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cypher_error.h"
+#include "parser/grammar/parse_tree.h"
+
+namespace tarnwick::syntax {
+
+using Index = ParseTree::Index;
+inline constexpr Index kNoNode = static_cast<Index>(-1);
+
+// A builder failure on its way to the entry point that started the build.
+// Inside the builder a failure unwinds; every public builder turns it back
+// into a CypherError value, so nothing outside sees the exception.
+struct BuildFailure {
+    CypherError error;
+};
+
+[[noreturn]] void fail(std::string message);
+// "{prefix}{rule name}"
+[[noreturn]] void fail_rule(std::string_view prefix, Rule rule);
+
+// Children in source order: for (Index c : children(tree, i)).
+class ChildRange {
+public:
+    class Iterator {
+    public:
+        Iterator(const ParseTree& tree, Index at) : tree_(&tree), at_(at) {}
+        Index operator*() const { return at_; }
+        Iterator& operator++() {
+            at_ = tree_->node(at_).subtree_end;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        const ParseTree* tree_;
+        Index at_;
+    };
+    ChildRange(const ParseTree& tree, Index parent) : tree_(tree), parent_(parent) {}
+    Iterator begin() const { return {tree_, parent_ + 1}; }
+    Iterator end() const { return {tree_, tree_.node(parent_).subtree_end}; }
+
+private:
+    const ParseTree& tree_;
+    Index parent_;
+};
+
+inline ChildRange children(const ParseTree& tree, Index parent) { return {tree, parent}; }
+
+// The child at `position` (0-based), or kNoNode.
+Index child_at(const ParseTree& tree, Index parent, unsigned position);
+// The first child of `rule`, or kNoNode.
+Index child_of_rule(const ParseTree& tree, Index parent, Rule rule);
+// The next child after `child` (a child of `parent`), or kNoNode.
+Index next_child(const ParseTree& tree, Index parent, Index child);
+
+inline std::string text_of(const ParseTree& tree, Index i) {
+    return std::string(tree.node_text(i));
+}
+
+// The position after the blanks and comments at `pos`, exactly as the
+// grammar's implicit skip passes over them.
+std::size_t skip_blanks(std::string_view text, std::size_t pos);
+
+// Whether `text` at `pos` holds `word`, ASCII letters compared without case.
+bool has_word_at(std::string_view text, std::size_t pos, std::string_view word);
+
+// Keyword test of the builders: skip blanks and comments from byte `from` of
+// the node's text, then compare with `word` without ASCII case.
+bool keyword_follows(const ParseTree& tree, Index node, std::size_t from, std::string_view word);
+
+// Byte offset of a child's start or end inside its parent's text.
+inline std::size_t offset_in(const ParseTree& tree, Index parent, std::uint32_t pos) {
+    return pos - tree.start(parent);
+}
+
+}  // namespace tarnwick::syntax

@@ -1,0 +1,207 @@
+// Text of expressions and patterns.
+#include "parser/syntax/tree_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tarnwick {
+namespace {
+
+// One piece of output: a text, or an expression still to expand.
+struct Piece {
+    const Expression* expression = nullptr;
+    std::string text;
+};
+
+class Pieces {
+public:
+    Pieces& operator<<(std::string text) {
+        items.push_back({nullptr, std::move(text)});
+        return *this;
+    }
+    Pieces& operator<<(const ExprBox& box) {
+        if (box)
+            items.push_back({box.get(), {}});
+        else
+            items.push_back({nullptr, "_"});
+        return *this;
+    }
+    std::vector<Piece> items;
+};
+
+std::string float_text(double value) {
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    if (std::isnan(value)) return "nan";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string out(buffer, end);
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
+std::string properties_text(const Properties& properties);
+
+std::string map_text(const PropertyMap& map) {
+    std::vector<const PropertyMap::value_type*> entries;
+    for (const auto& entry : map) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::string out = "{";
+    for (const auto* entry : entries) {
+        if (out.size() > 1) out += ", ";
+        out += entry->first + ": " + tree_text(*entry->second);
+    }
+    return out + "}";
+}
+
+std::string properties_text(const Properties& properties) {
+    if (const auto* parameter = std::get_if<Properties::Parameter>(&properties.value))
+        return "$" + parameter->name;
+    return map_text(std::get<Properties::Map>(properties.value));
+}
+
+std::string node_text(const NodePattern& node) {
+    std::string out = "(" + node.variable.value_or("");
+    for (const std::string& label : node.labels) out += ":" + label;
+    if (node.properties) {
+        if (out.size() > 1) out += " ";
+        out += properties_text(*node.properties);
+    }
+    return out + ")";
+}
+
+std::string relationship_text(const RelationshipPattern& rel) {
+    std::string detail = rel.variable.value_or("");
+    for (std::size_t k = 0; k < rel.types.size(); ++k) detail += (k == 0 ? ":" : "|") + rel.types[k];
+    if (rel.range) {
+        detail += "*";
+        if (rel.range->min) detail += std::to_string(*rel.range->min);
+        detail += "..";
+        if (rel.range->max) detail += std::to_string(*rel.range->max);
+    }
+    if (rel.properties) {
+        if (!detail.empty()) detail += " ";
+        detail += properties_text(*rel.properties);
+    }
+    const char* left = rel.direction == Direction::Incoming ? "<-[" : "-[";
+    const char* right = rel.direction == Direction::Outgoing ? "]->" : "]-";
+    return left + detail + right;
+}
+
+template <class Quantifier>
+void quantifier_pieces(Pieces& p, const char* name, const Quantifier& n) {
+    p << std::string(name) + "(" + n.variable + ", " << n.list << ", " << n.where_clause << ")";
+}
+
+// Appends the pieces of one expression node, its children as expressions.
+void expand(const Expression& e, Pieces& p) {
+    const std::string name(expression_kind_name(e.kind()));
+    std::visit(
+        [&](const auto& n) {
+            using T = std::remove_cvref_t<decltype(n)>;
+            using E = Expression;
+            if constexpr (is_binary_op_v<T>) {
+                p << name + "(" << n.left << ", " << n.right << ")";
+            } else if constexpr (is_unary_op_v<T>) {
+                p << name + "(" << n.operand << ")";
+            } else if constexpr (is_quantifier_v<T>) {
+                quantifier_pieces(p, name.c_str(), n);
+            } else if constexpr (std::is_same_v<T, E::IntegerLiteral>) {
+                p << std::to_string(n.value);
+            } else if constexpr (std::is_same_v<T, E::FloatLiteral>) {
+                p << float_text(n.value);
+            } else if constexpr (std::is_same_v<T, E::StringLiteral>) {
+                p << "'" + n.value + "'";
+            } else if constexpr (std::is_same_v<T, E::BooleanLiteral>) {
+                p << (n.value ? "true" : "false");
+            } else if constexpr (std::is_same_v<T, E::NullLiteral>) {
+                p << "null";
+            } else if constexpr (std::is_same_v<T, E::ListLiteral>) {
+                p << "[";
+                for (std::size_t k = 0; k < n.elements.size(); ++k)
+                    (k ? p << ", " : p) << n.elements[k];
+                p << "]";
+            } else if constexpr (std::is_same_v<T, E::MapLiteral>) {
+                p << map_text(n.entries);
+            } else if constexpr (std::is_same_v<T, E::Variable>) {
+                p << n.name;
+            } else if constexpr (std::is_same_v<T, E::Parameter>) {
+                p << "$" + n.name;
+            } else if constexpr (std::is_same_v<T, E::PropertyLookup>) {
+                p << "PropertyLookup(" << n.object << ", " + n.key + ")";
+            } else if constexpr (std::is_same_v<T, E::Subscript>) {
+                p << "Subscript(" << n.list << ", " << n.index << ")";
+            } else if constexpr (std::is_same_v<T, E::ListSlice>) {
+                p << "ListSlice(" << n.list << ", " << n.from << ", " << n.to << ")";
+            } else if constexpr (std::is_same_v<T, E::FunctionInvocation>) {
+                p << n.name + (n.distinct ? "(DISTINCT " : "(");
+                for (std::size_t k = 0; k < n.arguments.size(); ++k)
+                    (k ? p << ", " : p) << n.arguments[k];
+                p << ")";
+            } else if constexpr (std::is_same_v<T, E::CountStar>) {
+                p << "CountStar";
+            } else if constexpr (std::is_same_v<T, E::CaseExpression>) {
+                p << "CaseExpression(" << n.operand << ", [";
+                for (std::size_t k = 0; k < n.alternatives.size(); ++k)
+                    (k ? p << ", " : p) << n.alternatives[k].when << " -> "
+                                        << n.alternatives[k].then;
+                p << "], " << n.else_expression << ")";
+            } else if constexpr (std::is_same_v<T, E::ListComprehension>) {
+                p << "ListComprehension(" + n.variable + ", " << n.list << ", " << n.where_clause
+                  << ", " << n.projection << ")";
+            } else if constexpr (std::is_same_v<T, E::Reduce>) {
+                p << "Reduce(" + n.accumulator + ", " << n.init << ", " + n.variable + ", "
+                  << n.list << ", " << n.expression << ")";
+            } else if constexpr (std::is_same_v<T, E::ShortestPath>) {
+                p << std::string("ShortestPath(") + (n.all ? "all, " : "") +
+                         tree_text(*n.element) + ")";
+            } else if constexpr (std::is_same_v<T, E::PatternComprehension>) {
+                p << "PatternComprehension(" + tree_text(*n.element) + ", " << n.where_clause
+                  << ", " << n.projection << ")";
+            } else if constexpr (std::is_same_v<T, E::ExistsSubquery>) {
+                std::string parts;
+                for (const PatternPart& part : n.pattern)
+                    parts += (parts.empty() ? "" : ", ") + tree_text(part);
+                p << "ExistsSubquery(" + parts + ")";
+            } else if constexpr (std::is_same_v<T, E::CountSubquery> ||
+                                 std::is_same_v<T, E::CollectSubquery>) {
+                p << name + "(" + tree_text(*n.query) + ")";
+            }
+        },
+        e.value);
+}
+
+}  // namespace
+
+std::string tree_text(const Expression& expression) {
+    std::string out;
+    std::vector<Piece> work{{&expression, {}}};
+    while (!work.empty()) {
+        Piece piece = std::move(work.back());
+        work.pop_back();
+        if (!piece.expression) {
+            out += piece.text;
+            continue;
+        }
+        Pieces pieces;
+        expand(*piece.expression, pieces);
+        for (auto it = pieces.items.rbegin(); it != pieces.items.rend(); ++it)
+            work.push_back(std::move(*it));
+    }
+    return out;
+}
+
+std::string tree_text(const PatternElement& element) {
+    std::string out = node_text(element.start);
+    for (const PatternHop& hop : element.chain)
+        out += relationship_text(hop.relationship) + node_text(hop.node);
+    return out;
+}
+
+std::string tree_text(const PatternPart& part) {
+    std::string out = part.path_variable ? *part.path_variable + " = " : "";
+    return out + tree_text(part.element);
+}
+
+}  // namespace tarnwick

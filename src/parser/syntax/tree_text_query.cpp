@@ -1,0 +1,175 @@
+// Text of statements and clauses.
+#include "parser/syntax/tree_text.h"
+
+namespace tarnwick {
+namespace {
+
+template <class T, class F>
+std::string joined(const std::vector<T>& items, F&& text_of, const char* separator = ", ") {
+    std::string out;
+    for (const T& item : items) {
+        if (!out.empty()) out += separator;
+        out += text_of(item);
+    }
+    return out;
+}
+
+std::string pattern_text(const std::vector<PatternPart>& parts) {
+    return joined(parts, [](const PatternPart& p) { return tree_text(p); });
+}
+
+std::string keys_text(const std::string& variable, const std::vector<std::string>& keys) {
+    std::string out = variable;
+    for (const std::string& key : keys) out += "." + key;
+    return out;
+}
+
+std::string labels_text(const std::string& variable, const std::vector<std::string>& labels) {
+    std::string out = variable;
+    for (const std::string& label : labels) out += ":" + label;
+    return out;
+}
+
+std::string body_text(const ProjectionBody& body) {
+    std::string out = body.items.empty() ? "*"
+                                         : joined(body.items, [](const ProjectionItem& item) {
+                                               std::string text = tree_text(item.expression);
+                                               if (item.alias) text += " AS " + *item.alias;
+                                               return text;
+                                           });
+    if (body.order_by)
+        out += " ORDER BY " + joined(*body.order_by, [](const SortItem& item) {
+                   return tree_text(item.expression) + (item.descending ? " DESC" : "");
+               });
+    if (body.skip) out += " SKIP " + tree_text(*body.skip);
+    if (body.limit) out += " LIMIT " + tree_text(*body.limit);
+    return out;
+}
+
+std::string return_text(const ReturnClause& clause) {
+    return std::string("RETURN ") + (clause.distinct ? "DISTINCT " : "") + body_text(clause.body);
+}
+
+std::string with_text(const WithClause& clause) {
+    std::string out =
+        std::string("WITH ") + (clause.distinct ? "DISTINCT " : "") + body_text(clause.body);
+    if (clause.where_clause) out += " WHERE " + tree_text(*clause.where_clause);
+    return out;
+}
+
+std::string reading_text(const ReadingClause& clause) {
+    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
+        std::string out = std::string(match->optional ? "OPTIONAL MATCH " : "MATCH ") +
+                          pattern_text(match->pattern);
+        if (match->where_clause) out += " WHERE " + tree_text(*match->where_clause);
+        return out;
+    }
+    if (const auto* unwind = std::get_if<ReadingClause::Unwind>(&clause.value))
+        return "UNWIND " + tree_text(unwind->expression) + " AS " + unwind->variable;
+    if (const auto* call = std::get_if<ReadingClause::InQueryCall>(&clause.value)) {
+        std::string out =
+            "CALL " + call->call.procedure_name + "(" +
+            joined(call->call.arguments, [](const Expression& e) { return tree_text(e); }) + ")";
+        if (!call->call.yield_items.empty())
+            out += " YIELD " + joined(call->call.yield_items, [](const YieldItem& item) {
+                       return item.field ? *item.field + " AS " + item.variable : item.variable;
+                   });
+        return out;
+    }
+    return "CALL {" + tree_text(*std::get<ReadingClause::CallSubquery>(clause.value).query) + "}";
+}
+
+std::string set_item_text(const SetItem& item) {
+    return std::visit(
+        [](const auto& n) -> std::string {
+            using T = std::remove_cvref_t<decltype(n)>;
+            if constexpr (std::is_same_v<T, SetItem::Property>)
+                return keys_text(n.variable, n.keys) + " = " + tree_text(n.value);
+            else if constexpr (std::is_same_v<T, SetItem::Assign>)
+                return n.variable + " = " + tree_text(n.value);
+            else if constexpr (std::is_same_v<T, SetItem::AddAssign>)
+                return n.variable + " += " + tree_text(n.value);
+            else
+                return labels_text(n.variable, n.labels);
+        },
+        item.value);
+}
+
+std::string set_items_text(const std::vector<SetItem>& items) {
+    return joined(items, set_item_text);
+}
+
+std::string updating_text(const UpdatingClause& clause);
+
+std::string updating_text(const UpdatingClause& clause) {
+    return std::visit(
+        [](const auto& n) -> std::string {
+            using T = std::remove_cvref_t<decltype(n)>;
+            if constexpr (std::is_same_v<T, UpdatingClause::Create>) {
+                return "CREATE " + pattern_text(n.pattern);
+            } else if constexpr (std::is_same_v<T, UpdatingClause::Merge>) {
+                std::string out = "MERGE " + tree_text(n.pattern_part);
+                for (const auto& items : n.on_match) out += " ON MATCH SET " + set_items_text(items);
+                for (const auto& items : n.on_create)
+                    out += " ON CREATE SET " + set_items_text(items);
+                return out;
+            } else if constexpr (std::is_same_v<T, UpdatingClause::Set>) {
+                return "SET " + set_items_text(n.items);
+            } else if constexpr (std::is_same_v<T, UpdatingClause::Remove>) {
+                return "REMOVE " + joined(n.items, [](const RemoveItem& item) {
+                           if (const auto* p = std::get_if<RemoveItem::Property>(&item.value))
+                               return keys_text(p->variable, p->keys);
+                           const auto& l = std::get<RemoveItem::Labels>(item.value);
+                           return labels_text(l.variable, l.labels);
+                       });
+            } else if constexpr (std::is_same_v<T, UpdatingClause::Delete>) {
+                return std::string(n.detach ? "DETACH DELETE " : "DELETE ") +
+                       joined(n.expressions, [](const Expression& e) { return tree_text(e); });
+            } else {
+                return "FOREACH (" + n.variable + " IN " + tree_text(n.list) + " | " +
+                       joined(n.body, updating_text, " ") + ")";
+            }
+        },
+        clause.value);
+}
+
+std::string clauses_text(const std::vector<ReadingClause>& reading,
+                         const std::vector<UpdatingClause>& updating,
+                         const std::optional<ReturnClause>& return_clause) {
+    std::string out = joined(reading, reading_text, " ");
+    auto add = [&out](const std::string& text) {
+        if (text.empty()) return;
+        if (!out.empty()) out += " ";
+        out += text;
+    };
+    add(joined(updating, updating_text, " "));
+    if (return_clause) add(return_text(*return_clause));
+    return out;
+}
+
+std::string single_text(const SingleQuery& query) {
+    if (const auto* single = std::get_if<SinglePartQuery>(&query.value))
+        return clauses_text(single->reading_clauses, single->updating_clauses,
+                            single->return_clause);
+    const auto& multi = std::get<MultiPartQuery>(query.value);
+    std::string out;
+    for (const QueryPart& part : multi.parts) {
+        std::string inner = clauses_text(part.reading_clauses, part.updating_clauses, {});
+        out += "{" + inner + (inner.empty() ? "" : " ") + with_text(part.with_clause) + "} ";
+    }
+    return out + clauses_text(multi.reading_clauses, multi.updating_clauses, multi.return_clause);
+}
+
+}  // namespace
+
+
+std::string tree_text(const RegularQuery& query) {
+    std::string out = single_text(query.first);
+    for (const UnionPart& part : query.unions)
+        out += (part.all ? " UNION ALL " : " UNION ") + single_text(part.query);
+    return out;
+}
+
+std::string tree_text(const Statement& statement) { return tree_text(statement.query); }
+
+}  // namespace tarnwick

@@ -1,0 +1,58 @@
+// Shared helpers of the syntax-tree tests.
+#pragma once
+
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "parser/syntax/parse_entries.h"
+#include "parser/syntax/tree_text.h"
+
+namespace tarnwick::testing {
+
+// The statement of `query`, or the displayed failure.
+inline std::string built_text(std::string_view query) {
+    auto result = parse_statement(query);
+    if (const auto* statement = std::get_if<Statement>(&result)) return tree_text(*statement);
+    return std::get<CypherError>(result).display();
+}
+
+// The statement of `query`; the test fails when it does not build.
+inline Statement built(std::string_view query) {
+    auto result = parse_statement(query);
+    if (auto* statement = std::get_if<Statement>(&result)) return std::move(*statement);
+    ADD_FAILURE() << query << ": " << std::get<CypherError>(result).display();
+    return {};
+}
+
+// The expression of «RETURN <text>».
+inline Expression returned(std::string_view text) {
+    Statement statement = built("RETURN " + std::string(text));
+    const auto* single = std::get_if<SinglePartQuery>(&statement.query.first.value);
+    if (!single || !single->return_clause || single->return_clause->body.items.empty()) {
+        ADD_FAILURE() << "no return item in " << text;
+        return {};
+    }
+    return std::move(single->return_clause->body.items.front().expression);
+}
+
+// Runs `body` on a new thread whose stack is `stack_bytes` long.
+inline void run_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack_bytes);
+    pthread_t thread;
+    auto call = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+inline constexpr std::size_t kOneMiB = 1 << 20;
+
+}  // namespace tarnwick::testing
