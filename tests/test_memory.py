@@ -116,5 +116,7 @@ def test_repeated_calls_keep_memory_and_references_flat():
     grown = rss_bytes() - before
 
     assert [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)] == counts
-    # a leak of one small object per call would be well over ten megabytes
-    assert grown < 2 * 1024 * 1024, f"resident memory grew by {grown} bytes"
+    # a leak of one small object per call would be well over ten megabytes; a sanitizer's
+    # quarantine keeps freed memory resident, so there only the reference counts tell
+    if "asan" not in os.environ.get("LD_PRELOAD", ""):
+        assert grown < 2 * 1024 * 1024, f"resident memory grew by {grown} bytes"

@@ -1,5 +1,6 @@
 """Module initialisation, class objects and the argument rules shared by every entry."""
 
+import os
 import subprocess
 import sys
 import textwrap
@@ -26,7 +27,7 @@ def run_python(code):
         [sys.executable, "-c", textwrap.dedent(code)],
         capture_output=True,
         text=True,
-        env={"PYTHONPATH": ":".join(p for p in sys.path if p)},
+        env={**os.environ, "PYTHONPATH": os.pathsep.join(p for p in sys.path if p)},
         timeout=60,
     )
     assert done.returncode == 0, done.stderr

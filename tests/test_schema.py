@@ -1,6 +1,7 @@
 """The Schema class: construction, dictionary and JSON forms, listings, merge, renderings."""
 
 import collections
+import os
 import pathlib
 import subprocess
 import sys
@@ -751,7 +752,7 @@ def test_the_schema_example_runs():
         [sys.executable, str(script)],
         capture_output=True,
         text=True,
-        env={"PYTHONPATH": ":".join(p for p in sys.path if p)},
+        env={**os.environ, "PYTHONPATH": os.pathsep.join(p for p in sys.path if p)},
         timeout=60,
     )
     assert done.returncode == 0, done.stderr

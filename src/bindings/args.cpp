@@ -10,8 +10,8 @@ namespace {
 
 std::string count_text(std::size_t n) { return std::to_string(n); }
 
-[[noreturn]] void too_many_positional(const char* function, std::size_t count,
-                                      std::size_t required, Py_ssize_t given) {
+[[noreturn]] void too_many_positional(const char* function, std::size_t count, std::size_t required,
+                                      Py_ssize_t given) {
     std::string message = function;
     if (required == count) {
         message += " takes " + count_text(count) + " positional arguments but ";
@@ -25,8 +25,7 @@ std::string count_text(std::size_t n) { return std::to_string(n); }
 }
 
 [[noreturn]] void unexpected_keyword(const char* function, PyObject* keyword) {
-    PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%U'", function,
-                 keyword);
+    PyErr_Format(PyExc_TypeError, "%s got an unexpected keyword argument '%S'", function, keyword);
     throw PythonError{};
 }
 
@@ -37,8 +36,7 @@ std::string count_text(std::size_t n) { return std::to_string(n); }
 
 [[noreturn]] void missing_required(const char* function, const std::vector<const char*>& names) {
     std::string message = std::string(function) + " missing " + count_text(names.size()) +
-                          " required positional argument" + (names.size() == 1 ? "" : "s") +
-                          ": ";
+                          " required positional argument" + (names.size() == 1 ? "" : "s") + ": ";
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) {
             if (names.size() == 2) {

@@ -7,7 +7,7 @@
 namespace tarnwick::bindings {
 
 class BorrowFlag {
-public:
+  public:
     // False when the object is held exclusively.
     bool try_shared() noexcept {
         std::intptr_t state = state_.load(std::memory_order_relaxed);
@@ -27,7 +27,7 @@ public:
     }
     void release_exclusive() noexcept { state_.store(0, std::memory_order_release); }
 
-private:
+  private:
     static constexpr std::intptr_t kExclusive = -1;
     std::atomic<std::intptr_t> state_{0};
 };

@@ -5,8 +5,8 @@
 namespace tarnwick::bindings {
 
 void throw_error(PyObject* type, std::string_view message) {
-    PyObject* text = PyUnicode_FromStringAndSize(message.data(),
-                                                 static_cast<Py_ssize_t>(message.size()));
+    PyObject* text =
+        PyUnicode_FromStringAndSize(message.data(), static_cast<Py_ssize_t>(message.size()));
     if (text == nullptr) throw PythonError{};
     PyErr_SetObject(type, text);
     Py_DECREF(text);

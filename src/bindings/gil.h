@@ -6,13 +6,13 @@
 namespace tarnwick::bindings {
 
 class ReleasedGil {
-public:
+  public:
     ReleasedGil() noexcept : state_(PyEval_SaveThread()) {}
     ~ReleasedGil() { PyEval_RestoreThread(state_); }
     ReleasedGil(const ReleasedGil&) = delete;
     ReleasedGil& operator=(const ReleasedGil&) = delete;
 
-private:
+  private:
     PyThreadState* state_;
 };
 

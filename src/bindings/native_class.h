@@ -33,7 +33,7 @@ struct ClassSlots {
 // "builtins.<name>" with base object, no subclassing, no instance dict, no weak references,
 // no cyclic GC, and identity equality and hashing.
 class ClassSpec {
-public:
+  public:
     ClassSpec(const char* name, const char* doc, PyMethodDef* methods, PyGetSetDef* attributes,
               ClassSlots slots, int basic_size, destructor dealloc) noexcept
         : name_(name),
@@ -53,7 +53,7 @@ public:
 
     bool is_instance(PyObject* object) { return PyObject_TypeCheck(object, type_object()); }
 
-private:
+  private:
     const char* name_;
     const char* doc_;
     PyMethodDef* methods_;
@@ -68,7 +68,7 @@ private:
 // RAII shared borrow of a native object; keeps the object alive while held.
 template <typename T>
 class Shared {
-public:
+  public:
     Shared(Native<T>* object) : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
         if (!object->borrow.try_shared()) {
             object_ = Ref();  // not borrowed: the destructor must not give anything back
@@ -85,7 +85,7 @@ public:
     const T* operator->() const noexcept { return &native()->value; }
     PyObject* object() const noexcept { return object_.get(); }
 
-private:
+  private:
     Native<T>* native() const noexcept { return reinterpret_cast<Native<T>*>(object_.get()); }
     Ref object_;
 };
@@ -93,7 +93,7 @@ private:
 // RAII exclusive borrow of a native object.
 template <typename T>
 class Exclusive {
-public:
+  public:
     Exclusive(Native<T>* object) : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
         if (!object->borrow.try_exclusive()) {
             object_ = Ref();  // not borrowed: the destructor must not give anything back
@@ -109,16 +109,16 @@ public:
     T& operator*() const noexcept { return native()->value; }
     T* operator->() const noexcept { return &native()->value; }
 
-private:
+  private:
     Native<T>* native() const noexcept { return reinterpret_cast<Native<T>*>(object_.get()); }
     Ref object_;
 };
 
 template <typename T>
 class NativeClass : public ClassSpec {
-public:
-    NativeClass(const char* name, const char* doc, PyMethodDef* methods,
-                PyGetSetDef* attributes, ClassSlots slots) noexcept
+  public:
+    NativeClass(const char* name, const char* doc, PyMethodDef* methods, PyGetSetDef* attributes,
+                ClassSlots slots) noexcept
         : ClassSpec(name, doc, methods, attributes, slots, sizeof(Native<T>), &dealloc) {}
 
     // `object` as an instance of this class, else TypeError
@@ -150,7 +150,7 @@ public:
         return object;
     }
 
-private:
+  private:
     static void dealloc(PyObject* object) noexcept {
         PyTypeObject* type = Py_TYPE(object);
         reinterpret_cast<Native<T>*>(object)->value.~T();
@@ -177,14 +177,15 @@ inline PyMethodDef method(const char* name, FastMethod function, const char* doc
     return {name, detail::as_cfunction(function), METH_FASTCALL | METH_KEYWORDS, doc};
 }
 inline PyMethodDef static_method(const char* name, FastMethod function, const char* doc) noexcept {
-    return {name, detail::as_cfunction(function), METH_FASTCALL | METH_KEYWORDS | METH_STATIC,
-            doc};
+    return {name, detail::as_cfunction(function), METH_FASTCALL | METH_KEYWORDS | METH_STATIC, doc};
 }
 // Without parameters: the interpreter itself refuses any argument.
-inline PyMethodDef method_noargs(const char* name, NoArgsMethod function, const char* doc) noexcept {
+inline PyMethodDef method_noargs(const char* name, NoArgsMethod function,
+                                 const char* doc) noexcept {
     return {name, function, METH_NOARGS, doc};
 }
-inline PyMethodDef static_noargs(const char* name, NoArgsMethod function, const char* doc) noexcept {
+inline PyMethodDef static_noargs(const char* name, NoArgsMethod function,
+                                 const char* doc) noexcept {
     return {name, function, METH_NOARGS | METH_STATIC, doc};
 }
 inline constexpr PyMethodDef end_of_methods{nullptr, nullptr, 0, nullptr};

@@ -128,8 +128,10 @@ PyObject* schema_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
 
 // A dict entry of `d` read directly (no item methods of a subclass), held while in use.
 Ref dict_entry(PyObject* d, const char* key) {
-    PyObject* found = PyDict_GetItemString(d, key);
+    Ref name = checked(PyUnicode_FromString(key));
+    PyObject* found = PyDict_GetItemWithError(d, name.get());
     if (found == nullptr) {
+        if (PyErr_Occurred()) throw PythonError{};  // raised by a key's own __eq__
         throw_error(PyExc_KeyError, std::string("'") + key + "' key missing from dict");
     }
     Ref entry = Ref::borrow(found);
@@ -139,8 +141,7 @@ Ref dict_entry(PyObject* d, const char* key) {
     return entry;
 }
 
-PyObject* schema_from_dict(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                           PyObject* kwnames) {
+PyObject* schema_from_dict(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     return trap([&] {
         static const Parameters<1> params{"Schema.from_dict()", {"d"}};
         auto [d] = params.match(args, nargs, kwnames);
@@ -152,7 +153,7 @@ PyObject* schema_from_dict(PyObject*, PyObject* const* args, Py_ssize_t nargs,
 }
 
 PyObject* schema_from_json_entry(PyObject*, PyObject* const* args, Py_ssize_t nargs,
-                           PyObject* kwnames) {
+                                 PyObject* kwnames) {
     return trap([&] {
         static const Parameters<1> params{"Schema.from_json()", {"json_str"}};
         auto [json_str] = params.match(args, nargs, kwnames);
@@ -176,10 +177,9 @@ PyObject* with_text(const Parameters<1>& params, PyObject* self, PyObject* const
 PyObject* schema_has_node_label(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                 PyObject* kwnames) {
     static const Parameters<1> params{"Schema.has_node_label()", {"label"}};
-    return with_text(params, self, args, nargs, kwnames,
-                     [](const Schema& s, std::string_view label) {
-                         return to_python(s.has_node_label(label));
-                     });
+    return with_text(
+        params, self, args, nargs, kwnames,
+        [](const Schema& s, std::string_view label) { return to_python(s.has_node_label(label)); });
 }
 
 PyObject* schema_has_rel_type(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
@@ -223,8 +223,7 @@ PyObject* schema_rel_endpoints(PyObject* self, PyObject* const* args, Py_ssize_t
                      });
 }
 
-PyObject* schema_merge(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
-                       PyObject* kwnames) {
+PyObject* schema_merge(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     return trap([&] {
         static const Parameters<1> params{"Schema.merge()", {"other"}};
         auto [other] = params.match(args, nargs, kwnames);

@@ -13,7 +13,7 @@ namespace {
 // each key and value is held by a strong reference, and a dict that changes size or keys
 // on the way stops the walk instead of being read inconsistently.
 class DictWalk {
-public:
+  public:
     explicit DictWalk(PyObject* dict) : dict_(dict), size_(PyDict_GET_SIZE(dict)) {}
 
     bool next(Ref& key, Ref& value) {
@@ -30,7 +30,7 @@ public:
         return true;
     }
 
-private:
+  private:
     PyObject* dict_;
     Py_ssize_t size_;
     Py_ssize_t position_ = 0;

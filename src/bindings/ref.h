@@ -12,7 +12,7 @@ struct PythonError {};
 
 // Owns one strong reference (or nothing).
 class Ref {
-public:
+  public:
     Ref() noexcept = default;
     static Ref steal(PyObject* object) noexcept {
         Ref ref;
@@ -43,7 +43,7 @@ public:
     }
     explicit operator bool() const noexcept { return object_ != nullptr; }
 
-private:
+  private:
     PyObject* object_ = nullptr;
 };
 

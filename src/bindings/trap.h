@@ -12,7 +12,7 @@ namespace tarnwick::bindings {
 // A fault of the system itself (never a finding about a query). Surfaces in Python as the
 // internal-failure exception, which derives directly from BaseException.
 class InternalFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
