@@ -252,3 +252,37 @@ def test_docstrings_and_signatures():
     assert "E201" in D.code.__doc__ and "UnknownNodeLabel" in D.code_name.__doc__
     assert "error" in D.severity.__doc__ and "warning" in D.severity.__doc__
     assert "None" in D.suggestion_original.__doc__ and "1-based" in D.position_col.__doc__
+
+
+def test_no_references_leak():
+    import sys
+    import tracemalloc
+
+    from test_validator import make_schema
+
+    s = make_schema()
+    queries = ["MATCH (p:Persn) RETURN p", "MATCH (n", "MATCH (n) RETURN n.x"]
+    counts = (sys.getrefcount(s), sys.getrefcount(queries), sys.getrefcount(queries[0]))
+    v = tw.Tarnwick(s)
+
+    def exercise():
+        for r in v.validate_batch(queries) + [v.validate(q) for q in queries]:
+            r.errors, r.warnings, r.syntax_errors, r.semantic_errors, r.fixed_query
+            r.to_dict(), r.to_json(), repr(r), bool(r), len(r)
+            for d in r.diagnostics:
+                d.code, d.code_name, d.severity, d.message, d.position_line, d.position_col
+                d.suggestion_original, d.suggestion_replacement, d.suggestion_description
+                d.to_dict(), repr(d)
+        v.schema, repr(v), repr(tw.parse_query(queries[0])), tw.parse_query(queries[1]).errors
+
+    exercise()
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        for _ in range(300):
+            exercise()
+        grown = tracemalloc.get_traced_memory()[0] - before
+    finally:
+        tracemalloc.stop()
+    assert grown < 64 * 1024, grown
+    assert (sys.getrefcount(s), sys.getrefcount(queries), sys.getrefcount(queries[0])) == counts
