@@ -8,6 +8,8 @@ import sys
 import weakref
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 from _tarnwick import Schema
 
@@ -759,3 +761,44 @@ def test_the_schema_example_runs():
     lines = done.stdout.rstrip("\n").split("\n")
     assert lines[0] == "Graph Schema"
     assert Schema.from_json(lines[-1]).node_labels() == ["Movie", "Person"]
+
+
+# --- any content survives the dictionary and JSON forms ----------------------------------
+names = st.text(st.characters(blacklist_categories=["Cs"]), max_size=6)
+node_maps = st.dictionaries(names, st.lists(names, max_size=4), max_size=5)
+rel_maps = st.dictionaries(names, st.tuples(names, names, st.lists(names, max_size=4)), max_size=5)
+
+
+def sorted_form(nodes, rels):
+    key = str.encode
+    return {
+        "nodes": {k: sorted(set(v), key=key) for k, v in sorted(nodes.items(), key=lambda e: key(e[0]))},
+        "relationships": {
+            k: (s, t, sorted(set(p), key=key)) for k, (s, t, p) in sorted(rels.items(), key=lambda e: key(e[0]))
+        },
+    }
+
+
+@settings(max_examples=200, deadline=None)
+@given(node_maps, rel_maps)
+def test_any_content_round_trips(nodes, rels):
+    schema = Schema(nodes, rels)
+    expected = sorted_form(nodes, rels)
+    assert schema.to_dict() == expected
+    assert list(schema.to_dict()["nodes"]) == list(expected["nodes"])
+    assert Schema.from_json(schema.to_json()).to_dict() == expected
+    assert Schema.from_dict(expected).to_dict() == expected
+
+
+@settings(max_examples=200, deadline=None)
+@given(node_maps, rel_maps, node_maps, rel_maps)
+def test_merge_is_a_union_that_keeps_own_endpoints(n1, r1, n2, r2):
+    merged = Schema(n1, r1).merge(Schema(n2, r2)).to_dict()
+    for label in set(n1) | set(n2):
+        assert set(merged["nodes"][label]) == set(n1.get(label, [])) | set(n2.get(label, []))
+    assert set(merged["nodes"]) == set(n1) | set(n2)
+    for rel_type in set(r1) | set(r2):
+        src, tgt, props = merged["relationships"][rel_type]
+        own = r1.get(rel_type) or r2[rel_type]
+        assert (src, tgt) == own[:2]
+        assert set(props) == set(r1.get(rel_type, ("", "", []))[2]) | set(r2.get(rel_type, ("", "", []))[2])
