@@ -251,6 +251,20 @@ def test_errors_raised_while_reading_a_sequence(schema):
         v.validate_batch(Stops())
 
 
+def test_a_huge_length_is_only_a_hint(schema):
+    class Claims:
+        def __len__(self):
+            return sys.maxsize
+
+        def __getitem__(self, index):
+            if index:
+                raise IndexError
+            return "RETURN 1"
+
+    results = _tarnwick.Tarnwick(schema).validate_batch(Claims())
+    assert [r.is_valid for r in results] == [True]
+
+
 @pytest.mark.parametrize("seed", [-1, 2**64, -(2**70)])
 def test_integers_outside_u64_raise_overflow_error(schema, seed):
     with pytest.raises(OverflowError):
