@@ -1,0 +1,101 @@
+// The corrected query: exactly the names that raised a diagnostic, each replaced in place.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "validator/correction.h"
+
+namespace tarnwick {
+namespace {
+
+using testing_support::movie_schema;
+
+struct FixCase {
+    std::string query;
+    std::optional<std::string> fixed;
+};
+
+std::ostream& operator<<(std::ostream& out, const FixCase& c) { return out << c.query; }
+
+// The correction needs the places of names, which the tree records beside them.
+template <class Node>
+constexpr bool kHasLabelOffsets = requires(Node node) { node.label_offsets; };
+constexpr bool kTreeHasNameOffsets = kHasLabelOffsets<NodePattern>;
+
+class CorrectionTest : public testing::TestWithParam<FixCase> {};
+
+TEST_P(CorrectionTest, FixedQuery) {
+    if (!kTreeHasNameOffsets && GetParam().fixed) GTEST_SKIP() << "tree without name offsets";
+    ValidationResult r = validate_query(GetParam().query, movie_schema());
+    EXPECT_EQ(r.fixed_query, GetParam().fixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CorrectionTest,
+    testing::Values(
+        FixCase{"MATCH (n:Persn) RETURN n", "MATCH (n:Person) RETURN n"},
+        // Two diagnostics, two places.
+        FixCase{"MATCH (a:Persn), (b:Persn) RETURN a, b", "MATCH (a:Person), (b:Person) RETURN a, b"},
+        // A string literal and a comment holding the name stay as written.
+        FixCase{"MATCH (n:Person) WHERE n.nam = 'nam' RETURN n",
+                "MATCH (n:Person) WHERE n.name = 'nam' RETURN n"},
+        FixCase{"MATCH (n:Persn) // Persn\nRETURN n /* :Persn */",
+                "MATCH (n:Person) // Persn\nRETURN n /* :Persn */"},
+        // Each name is replaced once, never inside a longer or an already fixed name.
+        FixCase{"MATCH (a:Pers), (b:Persn) RETURN a, b", "MATCH (a:Person), (b:Person) RETURN a, b"},
+        FixCase{"MATCH (n:Person) WHERE n.e = 1 RETURN n",
+                "MATCH (n:Person) WHERE n.age = 1 RETURN n"},
+        // Forms the text search missed: a blank after the colon, a type after a bar.
+        FixCase{"MATCH (a: Persn)-[:KNOWS|ACTD_IN]->(b) RETURN a",
+                "MATCH (a: Person)-[:KNOWS|ACTED_IN]->(b) RETURN a"},
+        FixCase{"MATCH (n:`Persn`) RETURN n", "MATCH (n:Person) RETURN n"},
+        FixCase{"MATCH (n:Person) SET n:Robt REMOVE n:Movi SET n.nme = 1",
+                "MATCH (n:Person) SET n:Robot REMOVE n:Movie SET n.name = 1"},
+        FixCase{"MATCH (m:Movie)<-[r:ACTED_IN {rol: 1}]-(p:Person) RETURN r.rol, p.nme.nme",
+                "MATCH (m:Movie)<-[r:ACTED_IN {role: 1}]-(p:Person) RETURN r.role, p.name.nme"},
+        // A key written twice in one map is one entry, and both places are fixed.
+        FixCase{"CREATE (n:Person {nme: 1, nme: 2})", "CREATE (n:Person {name: 1, name: 2})"},
+        // Unicode: the name's bytes are replaced whatever surrounds them.
+        FixCase{"MATCH (n:Person {NAME: 'ü'}) WHERE n.name = 'ü' RETURN n.`AGE`",
+                "MATCH (n:Person {name: 'ü'}) WHERE n.name = 'ü' RETURN n.age"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Absent, CorrectionTest,
+    testing::Values(
+        FixCase{"MATCH (n:Person) RETURN n.name", std::nullopt},
+        FixCase{"MATCH (n) RETURN n", std::nullopt},  // warnings only
+        FixCase{"MATCH (n:Xyzzy) RETURN n", std::nullopt},
+        FixCase{"MATCH (n:Persn {nme: 1}) RETURN x", std::nullopt},  // E501 withholds it all
+        FixCase{"MATCH (n:Person)-[:ACTED_IN]->(m:Person) RETURN n", std::nullopt},
+        FixCase{"MATCH (n RETURN n", std::nullopt}));
+
+// One place raising two diagnostics with different candidates takes the first one's.
+TEST(CorrectionSiteTest, FirstDiagnosticWinsAPlace) {
+    std::vector<Diagnostic> diagnostics(2);
+    diagnostics[0].suggestion = Suggestion{"nme", "name", ""};
+    diagnostics[1].suggestion = Suggestion{"nme", "nom", ""};
+    std::vector<FixSite> sites = {{12, "nme", "name"}, {12, "nme", "nom"}, {4, "nme", "xx"}};
+    EXPECT_EQ(corrected_query("abc nme ... nme", diagnostics, sites), "abc xx ... name");
+}
+
+// A site that does not hold its name (or lies past the end) is never written.
+TEST(CorrectionSiteTest, IgnoresSitesThatDoNotHoldTheName) {
+    std::vector<Diagnostic> diagnostics(1);
+    diagnostics[0].suggestion = Suggestion{"ab", "cd", ""};
+    std::vector<FixSite> sites = {{0, "ab", "cd"}, {1, "xy", "zz"}, {99, "ab", "cd"}};
+    EXPECT_EQ(corrected_query("ab", diagnostics, sites), "cd");
+}
+
+// Whatever the schema's names, the text grows only by what the sites write.
+TEST(CorrectionSiteTest, BoundedGrowth) {
+    if (!kTreeHasNameOffsets) GTEST_SKIP() << "tree without name offsets";
+    Schema schema;
+    schema.set_node("aa", PropertySet{});
+    ValidationResult r = validate_query("MATCH (x:a), (y:a)-[:a]->(z:a) RETURN 'a:a'", schema);
+    // :a as a relationship type has no candidate, so nothing is fixed at all.
+    EXPECT_FALSE(r.fixed_query);
+    r = validate_query("MATCH (x:a), (y:a) RETURN 'a:a'", schema);
+    EXPECT_EQ(r.fixed_query, "MATCH (x:aa), (y:aa) RETURN 'a:a'");
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,75 @@
+// Long left-folded chains are checked without recursion per operand, on a small stack.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+#include "fixture.h"
+
+namespace tarnwick {
+namespace {
+
+using testing_support::movie_schema;
+
+constexpr std::size_t kTerms = 200000;
+constexpr std::size_t kStackBytes = 1 << 20;
+
+// Runs `body` on a thread with a 1 MiB stack.
+void on_small_stack(const std::function<void()>& body) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, kStackBytes), 0);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+std::string chain(const std::string& head, const std::string& step, std::size_t terms) {
+    std::string out = head;
+    out.reserve(head.size() + step.size() * terms);
+    for (std::size_t i = 1; i < terms; ++i) out += step;
+    return out;
+}
+
+struct ChainCase {
+    std::string name;
+    std::string query;
+    std::size_t errors;
+};
+
+class DeepChainTest : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(DeepChainTest, ChecksEveryTerm) {
+    const ChainCase& c = GetParam();
+    ValidationResult result;
+    on_small_stack([&] { result = validate_query(c.query, movie_schema()); });
+    EXPECT_TRUE(result.syntax_errors.empty()) << result.errors.front().substr(0, 200);
+    EXPECT_EQ(result.errors.size(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, DeepChainTest,
+    testing::Values(
+        ChainCase{"Sum", "RETURN " + chain("1", " + 1", kTerms), 0},
+        // Every operand is visited: each unbound x is reported.
+        ChainCase{"UnboundOperands", "RETURN " + chain("x", " - x", kTerms), kTerms},
+        ChainCase{"Comparison", "RETURN " + chain("1", " < 1", kTerms), 0},
+        ChainCase{"Boolean", "MATCH (n:Person) WHERE " + chain("n.age", " OR n.nme", kTerms) +
+                                 " RETURN n",
+                  kTerms - 1},
+        ChainCase{"Not", "RETURN " + chain("", "NOT ", kTerms) + "true", 0},
+        ChainCase{"Lookups", "MATCH (n:Person) RETURN n.name" + chain("", ".a", kTerms), 0},
+        ChainCase{"Subscripts", "RETURN [1]" + chain("", "[0]", kTerms), 0},
+        ChainCase{"Aggregate", "MATCH (n:Person) WHERE " + chain("1", " + 1", kTerms) +
+                                   " + count(n) > 0 RETURN n",
+                  1}),
+    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,185 @@
+// Variable binding and scopes: parts, WITH, UNION, subqueries, FOREACH and comprehensions.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace tarnwick {
+namespace {
+
+using testing_support::Finding;
+using testing_support::findings;
+using testing_support::QueryCase;
+
+Finding unbound(const std::string& name) {
+    return {"E501", "Variable '" + name + "' is not bound in this scope"};
+}
+
+Finding on_var(const std::string& key, const std::string& var, const std::string& label,
+               const std::string& suffix = "") {
+    return {"E303", "Unknown property '" + key + "' on variable '" + var + "' with label :" +
+                        label + suffix};
+}
+
+const Finding kScan = {"W201",
+                       "MATCH contains an unlabeled node with no WHERE clause; this will scan all "
+                       "nodes in the graph"};
+
+class ScopeTest : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(ScopeTest, RaisesExactlyTheseFindings) {
+    EXPECT_EQ(findings(GetParam().query), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ScopeTest,
+    testing::Values(
+        // Labels of later patterns accumulate; both are tested.
+        QueryCase{"MATCH (n:Person) MATCH (n:Robot) RETURN n.qqqqqqqq",
+                  {on_var("qqqqqqqq", "n", "Person"), on_var("qqqqqqqq", "n", "Robot")}},
+        // Every clause of a part binds before any check runs.
+        QueryCase{"MATCH (n) WHERE m.age > 3 MATCH (m) RETURN n", {kScan}},
+        QueryCase{"MATCH (n:Person) UNWIND [1, 2] AS n RETURN n.name", {}},
+        QueryCase{"MATCH p = (a:Person)-[r:KNOWS]->(b) RETURN p, r, b, a.nme",
+                  {kScan, on_var("nme", "a", "Person", ", did you mean .name?")}},
+        QueryCase{"CALL db.labels() YIELD label RETURN label", {}},
+        QueryCase{"CALL db.labels() YIELD label AS l RETURN l, label", {unbound("label")}},
+        QueryCase{"MATCH (n:Person) RETURN n.name AS name ORDER BY n.age", {}},
+        // A RETURN's ORDER BY also sees that RETURN's aliases, standing for the projection.
+        QueryCase{"MATCH (n:Person) RETURN n.name AS nm ORDER BY nm, n.age", {}},
+        QueryCase{"MATCH (n:Person) RETURN n AS p ORDER BY p.nme",
+                  {on_var("nme", "p", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (n:Person) RETURN n.name AS nm SKIP 1 LIMIT 2", {}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    With, ScopeTest,
+    testing::Values(
+        QueryCase{"MATCH (a:Person) WITH a AS x RETURN x.nme",
+                  {on_var("nme", "x", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS name RETURN a", {unbound("a")}},
+        QueryCase{"MATCH (a) WITH count(*) RETURN a", {kScan, unbound("a")}},
+        QueryCase{"MATCH (a:Person) WITH * RETURN a.name", {}},
+        // WITH items are checked before the projection, ORDER BY and WHERE after it.
+        QueryCase{"MATCH (n:Person) WITH n.name AS nm ORDER BY n.age WHERE nm = n.name RETURN nm",
+                  {unbound("n"), unbound("n")}},
+        QueryCase{"MATCH (a:Person) WITH a MATCH (a)-[:KNOWS]->(b:Person) WITH b RETURN a, b",
+                  {kScan, unbound("a")}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Union, ScopeTest,
+    testing::Values(
+        QueryCase{"MATCH (n) RETURN n UNION MATCH (m) RETURN n", {kScan, kScan, unbound("n")}},
+        QueryCase{"MATCH (n:Person) RETURN n UNION ALL RETURN 1 AS n UNION RETURN n",
+                  {unbound("n")}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Subqueries, ScopeTest,
+    testing::Values(
+        // CALL { } sees the enclosing scope; afterwards only its RETURN's names are added.
+        QueryCase{"MATCH (n:Person) CALL { RETURN n.nme AS x } RETURN x",
+                  {on_var("nme", "n", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (n:Person) CALL { MATCH (m:Movie) RETURN m } RETURN n, m.titel",
+                  {on_var("titel", "m", "Movie", ", did you mean .title?")}},
+        QueryCase{"MATCH (n:Person) CALL { MATCH (m:Movie) RETURN m.title AS t } RETURN t, m",
+                  {unbound("m")}},
+        QueryCase{"MATCH (n:Person) CALL { WITH n MATCH (m:Movie) WITH m RETURN m } "
+                  "RETURN n.name, m",
+                  {}},
+        QueryCase{"MATCH (n:Person) CALL { MATCH (m:Movie) RETURN * } RETURN m.title", {}},
+        // UNION branches inside a subquery start from the scope the subquery started from.
+        QueryCase{"MATCH (n:Person) CALL { RETURN n AS x UNION RETURN n AS x } RETURN x.name", {}},
+        QueryCase{"MATCH (n:Person) RETURN COUNT { MATCH (n)-[:KNOWS]->(m) RETURN m UNION "
+                  "MATCH (n)<-[:KNOWS]-(m) RETURN m } AS c",
+                  {kScan, kScan}},
+        QueryCase{"MATCH (n:Person) RETURN COLLECT { MATCH (n)-[:KNOWS]->(m:Person) RETURN m.nme "
+                  "} AS c, m",
+                  {kScan, on_var("nme", "m", "Person", ", did you mean .name?"), unbound("m")}},
+        QueryCase{"MATCH (n:Person) WHERE EXISTS { (n)-[:KNOWS]->(m:Persn) } RETURN n, m",
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"},
+                   unbound("m")}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Comprehensions, ScopeTest,
+    testing::Values(
+        QueryCase{"RETURN [x IN [1, 2] WHERE x > 1 | x * 2], x", {unbound("x")}},
+        QueryCase{"MATCH (n:Person) RETURN [n IN [1, 2] | n.nme]",
+                  {on_var("nme", "n", "Person", ", did you mean .name?")}},
+        QueryCase{"RETURN all(x IN [1] WHERE x > y), any(x IN [x] WHERE true)",
+                  {unbound("y"), unbound("x")}},
+        QueryCase{"RETURN reduce(acc = 0, x IN [1, 2] | acc + x)", {}},
+        QueryCase{"RETURN reduce(acc = 0, x IN acc | x)", {unbound("acc")}},
+        QueryCase{"RETURN [(a:Person)-[:KNOWS]->(b:Person) | b.nme], a",
+                  {on_var("nme", "b", "Person", ", did you mean .name?"), unbound("a")}},
+        QueryCase{"RETURN shortestPath((a:Persn)-[:KNOWS*]-(b))",
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Foreach, ScopeTest,
+    testing::Values(
+        QueryCase{"MATCH (n:Person) FOREACH (x IN [1, 2] | SET n.nme = x)",
+                  {on_var("nme", "n", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (n:Person) FOREACH (x IN [1] | SET n.name = x) RETURN x", {unbound("x")}},
+        // What the body creates is bound for the body's other clauses, and only there.
+        QueryCase{"MATCH (n:Person) FOREACH (x IN [1, 2] | CREATE (m:Movie) SET m.titl = x)",
+                  {on_var("titl", "m", "Movie", ", did you mean .title?")}},
+        QueryCase{"MATCH (n:Person) FOREACH (x IN [1] | MERGE (m:Movie) "
+                  "FOREACH (y IN [x] | SET m.title = y)) RETURN m",
+                  {unbound("m")}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SetAndRemove, ScopeTest,
+    testing::Values(
+        // The variable of a property item must be bound.
+        QueryCase{"MATCH (n) SET m.x = 1", {kScan, unbound("m")}},
+        QueryCase{"MATCH (n) REMOVE m.x", {kScan, unbound("m")}},
+        QueryCase{"MATCH (n) SET m.x = k", {kScan, unbound("m"), unbound("k")}},
+        // The other items do not look their variable up.
+        QueryCase{"MATCH (n:Person) SET m = {}, m += {}, m:Person REMOVE m:Person", {}}));
+
+// A name the schema has both as a label and as a relationship type is read the way the
+// variable was bound.
+TEST(ScopeKindTest, PropertiesCheckedByHowTheVariableWasBound) {
+    Schema schema;
+    schema.set_node("LINK", PropertySet{"url"});
+    schema.set_node("Person", PropertySet{"name"});
+    schema.set_relationship("LINK", "Person", "Person", PropertySet{"weight"});
+    EXPECT_EQ(findings("MATCH (:Person)-[r:LINK]->(:Person) RETURN r.weight", schema),
+              std::vector<Finding>{});
+    EXPECT_EQ(findings("MATCH (:Person)-[r:LINK]->(:Person) RETURN r.url", schema),
+              (std::vector<Finding>{{"E304", "Unknown property 'url' on variable 'r' with "
+                                             "relationship type :LINK"}}));
+    EXPECT_EQ(findings("MATCH (n:LINK) RETURN n.weight, n.url", schema),
+              (std::vector<Finding>{
+                  {"E303", "Unknown property 'weight' on variable 'n' with label :LINK"}}));
+}
+
+// With [:A|B] a relationship has one of the types: keys and endpoints are wrong only when no
+// known type allows them.
+INSTANTIATE_TEST_SUITE_P(
+    MultipleTypes, ScopeTest,
+    testing::Values(
+        QueryCase{"MATCH (a:Person)-[:ACTED_IN|KNOWS]->(b:Person) RETURN a", {}},
+        QueryCase{"MATCH (a:Movie)-[:ACTED_IN|KNOWS]->(b:Person) RETURN a",
+                  {{"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
+                            "label(s): :Movie"}}},
+        QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN]->(b:Robot) RETURN a",
+                  {{"E401", "Relationship :KNOWS expects target label :Person, but node has "
+                            "label(s): :Robot"}}},
+        QueryCase{"MATCH (a:Person)-[r:ACTED_IN|KNOWS {role: 'x'}]->(b:Movie) RETURN r.role", {}},
+        QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 'x'}]->(b:Movie) RETURN r.rol",
+                  {{"E302", "Unknown property 'rol' for relationship type :KNOWS"},
+                   {"E304", "Unknown property 'rol' on variable 'r' with relationship type "
+                            ":KNOWS"}}},
+        // Unknown types raise E211 in place; the known ones are checked together.
+        QueryCase{"MATCH (a:Movie)-[:ACTD|ACTED_IN|KNOWS]->(b:Person) RETURN a",
+                  {{"E211", "Unknown relationship type: :ACTD"},
+                   {"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
+                            "label(s): :Movie"}}},
+        QueryCase{"MATCH (a:Movie)-[:ACTED_IN|ACTD]->(b:Person) RETURN a",
+                  {{"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
+                            "label(s): :Movie"},
+                   {"E401", "Relationship :ACTED_IN expects target label :Movie, but node has "
+                            "label(s): :Person"},
+                   {"E211", "Unknown relationship type: :ACTD"}}}));
+
+}  // namespace
+}  // namespace tarnwick
