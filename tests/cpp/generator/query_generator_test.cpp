@@ -159,6 +159,17 @@ TEST(QueryGenerator, EndpointsNeedNotBeNodeLabels) {
     }
 }
 
+// Names go in exactly as stored: no backticks, no escaping, even when the
+// result is no longer a parseable query.
+TEST(QueryGenerator, NamesAreInsertedUnchanged) {
+    Schema s;
+    s.set_node("My Label", {"a`b"});
+    CypherGenerator g = new_generator(s, 4);
+    EXPECT_EQ(must_generate(g, "match_delete"), "MATCH (n:My Label) DETACH DELETE n");
+    EXPECT_EQ(must_generate(g, "with_chain"),
+              "MATCH (n:My Label) WITH n.a`b AS val RETURN count(*)");
+}
+
 TEST(QueryGenerator, TwinsAgreeAndCopiesAreIndependent) {
     CypherGenerator a = new_generator(people_schema(), 7);
     CypherGenerator b = new_generator(people_schema(), 7);
