@@ -6,10 +6,7 @@
 namespace tarnwick::syntax {
 
 std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
-    std::vector<PatternPart> parts;
-    for (Index c : children(tree, node))
-        if (tree.rule(c) == Rule::pattern_part) parts.push_back(build_pattern_part(tree, c));
-    return parts;
+    return build_each(tree, node, Rule::pattern_part, build_pattern_part);
 }
 
 PatternPart build_pattern_part(const ParseTree& tree, Index node) {
@@ -153,23 +150,12 @@ PropertyMap build_map_literal(const ParseTree& tree, Index node) {
     return map;
 }
 
-namespace {
-
-std::vector<std::string> texts_of_rule(const ParseTree& tree, Index node, Rule rule) {
-    std::vector<std::string> out;
-    for (Index c : children(tree, node))
-        if (tree.rule(c) == rule) out.push_back(text_of(tree, c));
-    return out;
-}
-
-}  // namespace
-
 std::vector<std::string> collect_label_names(const ParseTree& tree, Index node) {
-    return texts_of_rule(tree, node, Rule::label_name);
+    return build_each(tree, node, Rule::label_name, text_of);
 }
 
 std::vector<std::string> collect_rel_type_names(const ParseTree& tree, Index node) {
-    return texts_of_rule(tree, node, Rule::rel_type_name);
+    return build_each(tree, node, Rule::rel_type_name, text_of);
 }
 
 }  // namespace tarnwick::syntax

@@ -157,10 +157,7 @@ ProjectionBody build_projection_body(const ParseTree& tree, Index node) {
 }
 
 std::vector<SortItem> collect_sort_items(const ParseTree& tree, Index node) {
-    std::vector<SortItem> items;
-    for (Index c : children(tree, node))
-        if (tree.rule(c) == Rule::sort_item) items.push_back(build_sort_item(tree, c));
-    return items;
+    return build_each(tree, node, Rule::sort_item, build_sort_item);
 }
 
 SortItem build_sort_item(const ParseTree& tree, Index node) {

@@ -17,13 +17,6 @@ UpdatingClause::Foreach build_foreach(const ParseTree& tree, Index node) {
     return foreach;
 }
 
-UpdatingClause::Remove build_remove(const ParseTree& tree, Index node) {
-    UpdatingClause::Remove remove;
-    for (Index c : children(tree, node))
-        if (tree.rule(c) == Rule::remove_item) remove.items.push_back(build_remove_item(tree, c));
-    return remove;
-}
-
 }  // namespace
 
 UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
@@ -42,7 +35,8 @@ UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
         case Rule::set_clause:
             return {UpdatingClause::Set{build_set_items(tree, first)}};
         case Rule::remove_clause:
-            return {build_remove(tree, first)};
+            return {UpdatingClause::Remove{
+                build_each(tree, first, Rule::remove_item, build_remove_item)}};
         case Rule::delete_clause:
             return {UpdatingClause::Delete{keyword_follows(tree, first, 0, "DETACH"),
                                            collect_expression_values(tree, first, first + 1)}};
@@ -70,10 +64,7 @@ UpdatingClause::Merge build_merge_clause(const ParseTree& tree, Index node) {
 }
 
 std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
-    std::vector<SetItem> items;
-    for (Index c : children(tree, node))
-        if (tree.rule(c) == Rule::set_item) items.push_back(build_set_item(tree, c));
-    return items;
+    return build_each(tree, node, Rule::set_item, build_set_item);
 }
 
 SetItem build_set_item(const ParseTree& tree, Index node) {

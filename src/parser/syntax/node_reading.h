@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cypher_error.h"
 #include "parser/grammar/parse_tree.h"
@@ -52,6 +53,15 @@ private:
 };
 
 inline ChildRange children(const ParseTree& tree, Index parent) { return {tree, parent}; }
+
+// `build(tree, c)` of every child c of rule `rule`, in order.
+template <class Build>
+auto build_each(const ParseTree& tree, Index parent, Rule rule, Build&& build) {
+    std::vector<decltype(build(tree, parent))> out;
+    for (Index c : children(tree, parent))
+        if (tree.rule(c) == rule) out.push_back(build(tree, c));
+    return out;
+}
 
 // The child at `position` (0-based), or kNoNode.
 Index child_at(const ParseTree& tree, Index parent, unsigned position);

@@ -12,6 +12,8 @@ struct Case {
     const char* tree;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.query; }
+
 class ClauseBuild : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ClauseBuild, BuildsTree) { EXPECT_EQ(built_text(GetParam().query), GetParam().tree); }

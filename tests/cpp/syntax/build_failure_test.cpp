@@ -1,0 +1,289 @@
+// Failures: the syntax errors of both entries, and every builder message,
+// reached through hand-made trees of shapes the grammar never produces.
+#include <gtest/gtest.h>
+
+#include "parser/grammar/parse.h"
+#include "parser/syntax/builders.h"
+#include "syntax_test_support.h"
+
+namespace tarnwick::testing {
+namespace {
+
+using syntax::BuildFailure;
+
+TEST(EntryFailure, EmptyTextOnBothEntries) {
+    auto validation = parse_for_validation("");
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(validation));
+    const ParseFailure& failure = std::get<ParseFailure>(validation);
+    const auto grammar = std::get<GrammarError>(parse_cypher(Rule::cypher, ""));
+    EXPECT_EQ(failure.message, syntax_error_text(grammar));
+    EXPECT_NE(failure.message.find("expected statement"), std::string::npos);
+    ASSERT_TRUE(failure.position.has_value());
+    EXPECT_EQ(failure.position->line, 1u);
+    EXPECT_EQ(failure.position->column, 1u);
+
+    auto statement = parse_statement("");
+    ASSERT_TRUE(std::holds_alternative<CypherError>(statement));
+    const CypherError& error = std::get<CypherError>(statement);
+    EXPECT_EQ(error.kind, CypherError::Kind::Parse);
+    EXPECT_EQ(error.message, failure.message);
+    EXPECT_EQ(error.display(), "Parse error: " + failure.message);
+}
+
+TEST(EntryFailure, PositionOfASyntaxError) {
+    auto result = parse_for_validation("MATCH (n)\n  RETURN");
+    const ParseFailure& failure = std::get<ParseFailure>(result);
+    ASSERT_TRUE(failure.position.has_value());
+    EXPECT_EQ(failure.position->line, 2u);
+    EXPECT_EQ(failure.position->column, 9u);
+    const auto one_line = std::get<ParseFailure>(parse_for_validation("MATCH (n) RETURN"));
+    EXPECT_EQ(one_line.position->column, 17u);
+}
+
+TEST(EntryFailure, SuccessOnBothEntries) {
+    EXPECT_TRUE(std::holds_alternative<Statement>(parse_for_validation("MATCH (n) RETURN n")));
+    EXPECT_TRUE(std::holds_alternative<Statement>(parse_statement("RETURN 1;")));
+}
+
+// ---- hand-made trees ----
+
+struct N {
+    Rule rule;
+    std::vector<N> kids = {};
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+};
+
+void flatten(const N& n, std::vector<ParseNode>& out) {
+    const std::size_t at = out.size();
+    out.push_back({n.rule, n.start, n.end, 0});
+    for (const N& kid : n.kids) flatten(kid, out);
+    out[at].subtree_end = static_cast<std::uint32_t>(out.size());
+}
+
+ParseTree make_tree(std::string_view text, const N& root) {
+    std::vector<ParseNode> nodes;
+    flatten(root, nodes);
+    return ParseTree(text, std::move(nodes));
+}
+
+// A well-formed expression: the variable with the empty name.
+N x_expr() {
+    N n{Rule::atom, {N{Rule::variable}}};
+    for (Rule r : {Rule::postfix_expr, Rule::unary_expr, Rule::power_expr, Rule::mod_expr,
+                   Rule::mul_div_expr, Rule::add_sub_expr, Rule::comparison_expr, Rule::not_expr,
+                   Rule::and_expr, Rule::xor_expr, Rule::or_expr, Rule::expression})
+        n = N{r, {n}};
+    return n;
+}
+
+using Builder = void (*)(const ParseTree&, ParseTree::Index);
+
+struct Malformed {
+    const char* message;
+    Builder builder;
+    N root;
+    const char* text = "";
+};
+
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.message; }
+
+template <auto F>
+void run(const ParseTree& tree, ParseTree::Index node) {
+    (void)F(tree, node);
+}
+
+void statement(const ParseTree& tree, ParseTree::Index node) {
+    auto result = build_statement(tree, node);
+    if (auto* error = std::get_if<CypherError>(&result)) throw BuildFailure{*error};
+}
+
+class BuilderMessage : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(BuilderMessage, FailsInExactWords) {
+    const Malformed& m = GetParam();
+    const ParseTree tree = make_tree(m.text, m.root);
+    try {
+        m.builder(tree, 0);
+        ADD_FAILURE() << "built without failure";
+    } catch (const BuildFailure& failure) {
+        EXPECT_EQ(failure.error.kind, CypherError::Kind::Parse);
+        EXPECT_EQ(failure.error.message, m.message);
+    }
+}
+
+using namespace syntax;
+using R = Rule;
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, BuilderMessage,
+    ::testing::Values(
+        Malformed{"Empty query", statement, N{R::cypher}},
+        Malformed{"Expected statement, got EOI", statement, N{R::cypher, {N{R::EOI}}}},
+        Malformed{"Empty statement", statement, N{R::cypher, {N{R::statement}}}},
+        Malformed{"Unknown statement type: standalone_call", statement,
+                  N{R::cypher, {N{R::statement, {N{R::standalone_call}}}}}},
+        Malformed{"Missing single_query", run<build_regular_query>, N{R::regular_query}},
+        Malformed{"Missing union single_query", run<build_regular_query>,
+                  N{R::regular_query,
+                    {N{R::single_query, {N{R::single_part_query}}}, N{R::union_clause}}}},
+        Malformed{"Empty single_query", run<build_single_query>, N{R::single_query}},
+        Malformed{"Unknown single_query: return_clause", run<build_single_query>,
+                  N{R::single_query, {N{R::return_clause}}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Clauses, BuilderMessage,
+    ::testing::Values(
+        Malformed{"WHERE missing expr", run<build_with_clause>,
+                  N{R::with_clause, {N{R::where_clause}}}},
+        Malformed{"Return item missing expr", run<build_projection_body>,
+                  N{R::return_body, {N{R::return_items, {N{R::return_item}}}}}},
+        Malformed{"Sort item missing expr", run<build_sort_item>, N{R::sort_item}},
+        Malformed{"SKIP missing expr", run<build_projection_body>,
+                  N{R::return_body, {N{R::skip_clause}}}},
+        Malformed{"LIMIT missing expr", run<build_projection_body>,
+                  N{R::return_body, {N{R::limit_clause}}}},
+        Malformed{"Empty reading_clause", run<build_reading_clause>, N{R::reading_clause}},
+        Malformed{"Unknown reading clause: with_clause", run<build_reading_clause>,
+                  N{R::reading_clause, {N{R::with_clause}}}},
+        Malformed{"Empty CALL subquery", run<build_reading_clause>,
+                  N{R::reading_clause, {N{R::call_subquery}}}},
+        Malformed{"MATCH missing pattern", run<build_reading_clause>,
+                  N{R::reading_clause, {N{R::match_clause}}}},
+        Malformed{"Empty WHERE", run<build_reading_clause>,
+                  N{R::reading_clause, {N{R::match_clause, {N{R::pattern}, N{R::where_clause}}}}}},
+        Malformed{"UNWIND missing expr", run<build_reading_clause>,
+                  N{R::reading_clause, {N{R::unwind_clause}}}},
+        Malformed{"UNWIND missing variable", run<build_reading_clause>,
+                  N{R::reading_clause, {N{R::unwind_clause, {x_expr()}}}}},
+        Malformed{"Empty updating_clause", run<build_updating_clause>, N{R::updating_clause}},
+        Malformed{"Unknown updating clause: match_clause", run<build_updating_clause>,
+                  N{R::updating_clause, {N{R::match_clause}}}},
+        Malformed{"CREATE missing pattern", run<build_updating_clause>,
+                  N{R::updating_clause, {N{R::create_clause}}}},
+        Malformed{"MERGE missing pattern_part", run<build_updating_clause>,
+                  N{R::updating_clause, {N{R::merge_clause}}}},
+        Malformed{"FOREACH missing variable", run<build_updating_clause>,
+                  N{R::updating_clause, {N{R::foreach_clause}}}},
+        Malformed{"FOREACH missing list expression", run<build_updating_clause>,
+                  N{R::updating_clause, {N{R::foreach_clause, {N{R::variable}}}}}},
+        Malformed{"FOREACH body is empty", run<build_updating_clause>,
+                  N{R::updating_clause, {N{R::foreach_clause, {N{R::variable}, x_expr()}}}}},
+        Malformed{"Invalid SET item", run<build_set_item>, N{R::set_item, {N{R::variable}}}},
+        Malformed{"Unknown SET item", run<build_set_item>, N{R::set_item, {x_expr(), x_expr()}}},
+        Malformed{"Empty remove_item", run<build_remove_item>, N{R::remove_item}},
+        Malformed{"Unknown REMOVE item", run<build_remove_item>, N{R::remove_item, {x_expr()}}},
+        Malformed{"Property lookup missing key", run<build_remove_item>,
+                  N{R::remove_item,
+                    {N{R::property_expression, {N{R::variable}, N{R::property_lookup}}}}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, BuilderMessage,
+    ::testing::Values(
+        Malformed{"Empty expression", run<build_expression>, N{R::expression}},
+        Malformed{"Empty or_expr", run<build_expression>, N{R::or_expr, {N{R::or_kw}}}},
+        Malformed{"Empty xor_expr", run<build_expression>, N{R::xor_expr}},
+        Malformed{"Empty and_expr", run<build_expression>, N{R::and_expr}},
+        Malformed{"NOT missing comparison_expr", run<build_expression>,
+                  N{R::not_expr, {N{R::not_kw}}}},
+        Malformed{"Empty comparison_expr", run<build_expression>, N{R::comparison_expr}},
+        Malformed{"Unknown comparison op: ==", run<build_expression>,
+                  N{R::comparison_expr, {x_expr(), N{R::comparison_op, {}, 0, 2}, x_expr()}},
+                  "=="},
+        Malformed{"Unknown comparison op: LIKE", run<build_expression>,
+                  N{R::comparison_expr, {x_expr(), N{R::comparison_op, {}, 0, 4}, x_expr()}},
+                  "like"},
+        Malformed{"Empty add_sub_expr", run<build_expression>, N{R::add_sub_expr}},
+        Malformed{"Empty mul_div_expr", run<build_expression>, N{R::mul_div_expr}},
+        Malformed{"Empty mod_expr", run<build_expression>, N{R::mod_expr}},
+        Malformed{"Empty power_expr", run<build_expression>, N{R::power_expr}},
+        Malformed{"Unary missing postfix", run<build_expression>, N{R::unary_expr}},
+        Malformed{"Postfix missing atom", run<build_expression>, N{R::postfix_expr}},
+        Malformed{"Empty postfix_op", run<build_expression>,
+                  N{R::postfix_expr, {N{R::atom, {N{R::variable}}}, N{R::postfix_op}}}},
+        Malformed{"Property lookup missing key", run<build_expression>,
+                  N{R::postfix_expr,
+                    {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {N{R::property_lookup}}}}}},
+        Malformed{"Subscript missing index", run<build_expression>,
+                  N{R::postfix_expr,
+                    {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {N{R::subscript_op}}}}}},
+        Malformed{"Empty atom", run<build_expression>, N{R::atom}},
+        Malformed{"Unexpected rule in expression: pattern", run<build_expression>,
+                  N{R::pattern}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Atoms, BuilderMessage,
+    ::testing::Values(
+        Malformed{"Unknown atom: pattern", run<build_atom>, N{R::atom, {N{R::pattern}}}},
+        Malformed{"Empty literal", run<build_atom>, N{R::atom, {N{R::literal}}}},
+        Malformed{"Unknown literal: variable", run<build_atom>,
+                  N{R::atom, {N{R::literal, {N{R::variable}}}}}},
+        Malformed{"Empty paren expr", run<build_atom>, N{R::atom, {N{R::parenthesized_expr}}}},
+        Malformed{"Empty paren expr", run<build_expression>,
+                  N{R::atom, {N{R::parenthesized_expr}}}},
+        Malformed{"Function missing name", run<build_atom>,
+                  N{R::atom, {N{R::function_invocation}}}},
+        Malformed{"Empty EXISTS", run<build_atom>, N{R::atom, {N{R::exists_subquery}}}},
+        Malformed{"Unknown EXISTS subquery type", run<build_atom>,
+                  N{R::atom, {N{R::exists_subquery, {N{R::variable}}}}}},
+        Malformed{"Empty COUNT subquery", run<build_atom>, N{R::atom, {N{R::count_subquery}}}},
+        Malformed{"Empty COLLECT subquery", run<build_atom>,
+                  N{R::atom, {N{R::collect_subquery}}}},
+        Malformed{"REDUCE missing accumulator", run<build_atom>,
+                  N{R::atom, {N{R::reduce_expression}}}},
+        Malformed{"REDUCE missing init expression", run<build_atom>,
+                  N{R::atom, {N{R::reduce_expression, {N{R::variable}}}}}},
+        Malformed{"REDUCE missing loop variable", run<build_atom>,
+                  N{R::atom, {N{R::reduce_expression, {N{R::variable}, x_expr()}}}}},
+        Malformed{"REDUCE missing source expression", run<build_atom>,
+                  N{R::atom,
+                    {N{R::reduce_expression, {N{R::variable}, x_expr(), N{R::variable}}}}}},
+        Malformed{"REDUCE missing projection expression", run<build_atom>,
+                  N{R::atom, {N{R::reduce_expression,
+                                {N{R::variable}, x_expr(), N{R::variable}, x_expr()}}}}},
+        Malformed{"shortestPath missing start node", run<build_atom>,
+                  N{R::atom, {N{R::shortest_path_call}}}},
+        Malformed{"Pattern comprehension missing pattern", run<build_atom>,
+                  N{R::atom, {N{R::pattern_comprehension}}}},
+        Malformed{"Pattern comprehension missing projection", run<build_atom>,
+                  N{R::atom, {N{R::pattern_comprehension,
+                                {N{R::pattern_element, {N{R::node_pattern}}}}}}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, BuilderMessage,
+    ::testing::Values(
+        Malformed{"Pattern part missing element", run<build_pattern_part>,
+                  N{R::pattern_part, {N{R::variable}}}},
+        Malformed{"Pattern element missing node", run<build_pattern_element>,
+                  N{R::pattern_element}},
+        Malformed{"shortestPath missing node", run<build_pattern_element>,
+                  N{R::pattern_element, {N{R::shortest_path_call}}}},
+        Malformed{"Empty properties", run<build_properties>, N{R::properties}},
+        Malformed{"Unknown properties type", run<build_properties>,
+                  N{R::properties, {N{R::variable}}}},
+        Malformed{"Map missing key", run<build_map_literal>,
+                  N{R::map_literal, {N{R::property_key_value_pair}}}},
+        Malformed{"Map missing value", run<build_map_literal>,
+                  N{R::map_literal, {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}));
+
+TEST(BuilderFailure, FirstFailureEndsTheBuild) {
+    // Two faulty items: only the first one's message comes back.
+    const ParseTree tree = make_tree(
+        "", N{R::return_body, {N{R::return_items, {N{R::return_item}}}, N{R::skip_clause}}});
+    try {
+        (void)build_projection_body(tree, 0);
+        ADD_FAILURE() << "built without failure";
+    } catch (const BuildFailure& failure) {
+        EXPECT_EQ(failure.error.message, "Return item missing expr");
+    }
+}
+
+TEST(BuilderFailure, StatementBuilderReturnsTheFailureAsAValue) {
+    const ParseTree tree = make_tree("", N{R::cypher, {N{R::statement}}});
+    auto result = build_statement(tree, 0);
+    ASSERT_TRUE(std::holds_alternative<CypherError>(result));
+    EXPECT_EQ(std::get<CypherError>(result).display(), "Parse error: Empty statement");
+}
+
+}  // namespace
+}  // namespace tarnwick::testing
