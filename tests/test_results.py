@@ -133,7 +133,8 @@ def test_quote_and_backslash_are_escaped_in_json_and_result_repr_only(v):
     assert message == 'Unknown node label: :`A"B\\C`'
     assert '\\"' in r.to_json() and "\\\\" in r.to_json()
     assert json.loads(r.to_json())["errors"] == [message]
-    assert repr(r) == 'ValidationResult(is_valid=false, errors=["Unknown node label: :`A\\"B\\\\C`"])'
+    assert repr(r) == (
+        'ValidationResult(is_valid=false, errors=["Unknown node label: :`A\\"B\\\\C`"])')
     assert repr(r.diagnostics[0]) == (
         "ValidationDiagnostic(code='E201', severity='error', message='%s')" % message)
 

@@ -214,7 +214,9 @@ PyObject* result_texts(PyObject* self, void*) {
 }
 
 PyObject* result_is_valid(PyObject* self, void*) {
-    return trap([&] { return to_python(validation_result_class.shared(self)->is_valid).release(); });
+    return trap([&] {
+        return to_python(validation_result_class.shared(self)->is_valid).release();
+    });
 }
 
 PyObject* result_fixed_query(PyObject* self, void*) {

@@ -58,8 +58,9 @@ PyObject* validator_validate_batch(PyObject* self, PyObject* const* args, Py_ssi
         {
             ReleasedGil released;
             const Schema& schema = validator->schema;
-            results = parallel_map<ValidationResult>(
-                pool, texts.size(), [&](std::size_t i) { return validate_query(texts[i], schema); });
+            results = parallel_map<ValidationResult>(pool, texts.size(), [&](std::size_t i) {
+                return validate_query(texts[i], schema);
+            });
             std::vector<std::string>().swap(texts);
         }
         Ref list = result(PyList_New(static_cast<Py_ssize_t>(results.size())));
