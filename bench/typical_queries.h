@@ -17,7 +17,7 @@ inline const std::vector<std::string> kTypicalQueries = {
     "collect(a.name) AS cast ORDER BY m.title",
     "MATCH (a:Person)-[:KNOWS]->(b:Person)-[:KNOWS]->(c:Person) WHERE a <> c AND NOT "
     "(a.name = c.name) RETURN DISTINCT c.name",
-    "MATCH (c:Customer)-[:PLACED]->(o:Order)-[:CONTAINS]->(p:Product) WITH c, count(o) AS orders, "
+    "MATCH (c:Customer)-[:PLACED]->(o:Order)-[:INCLUDES]->(p:Product) WITH c, count(o) AS orders, "
     "sum(p.price) AS spent WHERE orders > 5 RETURN c.name, orders, spent ORDER BY spent DESC",
     "MATCH (u:User {id: $userId}) OPTIONAL MATCH (u)-[:FOLLOWS]->(f:User) RETURN u.name, "
     "count(f) AS following",
@@ -54,7 +54,7 @@ inline const std::vector<std::string> kTypicalQueries = {
     "MATCH (p:Person) RETURN p.name, [(p)-[:OWNS]->(c:Car) | c.model] AS cars, size([(p)-->() "
     "| 1]) AS degree",
     "MATCH (o:Order) WHERE o.status IN ['open', 'pending'] WITH o ORDER BY o.created LIMIT 10 "
-    "MATCH (o)-[:FOR]->(c:Customer) RETURN o.id, c.email",
+    "MATCH (o)-[:BELONGS_TO]->(c:Customer) RETURN o.id, c.email",
     "MATCH (n:Person {name: 'Dana'}) SET n.age = 35, n.updated = timestamp(), n:Verified "
     "RETURN n",
     "MATCH (n:Temp) WHERE n.created < datetime() - duration('P30D') DETACH DELETE n",

@@ -28,11 +28,8 @@ bool Parser::count_star() {
 bool Parser::function_invocation() {
     return normal(Rule::function_invocation, [&] {
         return function_name() && sk() && lit('(') && sk() &&
-               opt([&] { return word("DISTINCT"); }) && sk() && opt([&] {
-                   return expression() && sk() &&
-                          rep([&] { return lit(',') && sk() && expression(); });
-               }) &&
-               sk() && lit(')');
+               opt([&] { return word("DISTINCT"); }) && sk() &&
+               opt([&] { return comma_list([&] { return expression(); }); }) && sk() && lit(')');
     });
 }
 
@@ -80,8 +77,8 @@ bool Parser::id_in_coll() {
 // (ALL / ANY / NONE / SINGLE) "(" filter_expression ")"
 bool Parser::quantifier_expression() {
     return normal(Rule::quantifier_expression, [&] {
-        return (word("ALL") || word("ANY") || word("NONE") || word("SINGLE")) && sk() &&
-               lit('(') && sk() && filter_expression() && sk() && lit(')');
+        return (word("ALL") || word("ANY") || word("NONE") || word("SINGLE")) && sk() && lit('(') &&
+               sk() && filter_expression() && sk() && lit(')');
     });
 }
 
@@ -108,8 +105,7 @@ bool Parser::count_subquery() {
 
 bool Parser::collect_subquery() {
     return normal(Rule::collect_subquery, [&] {
-        return word("COLLECT") && sk() && lit('{') && sk() && regular_query() && sk() &&
-               lit('}');
+        return word("COLLECT") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
     });
 }
 

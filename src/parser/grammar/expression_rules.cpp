@@ -26,9 +26,8 @@ bool Parser::and_expr() {
 }
 
 bool Parser::not_expr() {
-    return normal(Rule::not_expr, [&] {
-        return rep([&] { return not_kw(); }) && sk() && comparison_expr();
-    });
+    return normal(Rule::not_expr,
+                  [&] { return rep([&] { return not_kw(); }) && sk() && comparison_expr(); });
 }
 
 bool Parser::comparison_expr() {
@@ -93,8 +92,7 @@ bool Parser::postfix_op() {
 }
 
 bool Parser::property_lookup() {
-    return normal(Rule::property_lookup,
-                  [&] { return lit('.') && sk() && property_key_name(); });
+    return normal(Rule::property_lookup, [&] { return lit('.') && sk() && property_key_name(); });
 }
 
 bool Parser::subscript_op() {
@@ -105,15 +103,14 @@ bool Parser::subscript_op() {
 // "[" expression? ".." expression? "]"
 bool Parser::list_slice_op() {
     return normal(Rule::list_slice_op, [&] {
-        return lit('[') && sk() && opt([&] { return expression(); }) && sk() && lit("..") &&
-               sk() && opt([&] { return expression(); }) && sk() && lit(']');
+        return lit('[') && sk() && opt([&] { return expression(); }) && sk() && lit("..") && sk() &&
+               opt([&] { return expression(); }) && sk() && lit(']');
     });
 }
 
 bool Parser::property_expression() {
-    return normal(Rule::property_expression, [&] {
-        return variable() && sk() && plus([&] { return property_lookup(); });
-    });
+    return normal(Rule::property_expression,
+                  [&] { return variable() && sk() && plus([&] { return property_lookup(); }); });
 }
 
 }  // namespace tarnwick::grammar

@@ -10,13 +10,13 @@ namespace tarnwick::grammar {
 namespace {
 // The words of `keyword`, in the order in which they are tried.
 constexpr std::array<std::string_view, 56> kKeywords = {
-    "ALL",      "AND",    "ANY",      "AS",     "ASC",    "ASCENDING", "BY",     "CALL",
+    "ALL",      "AND",      "ANY",    "AS",     "ASC",    "ASCENDING", "BY",         "CALL",
     "CASE",     "CONTAINS", "COUNT",  "CREATE", "DELETE", "DESC",      "DESCENDING", "DETACH",
-    "DISTINCT", "DO",     "DROP",     "ELSE",   "END",    "ENDS",      "EXISTS", "FALSE",
-    "FOREACH",  "FOR",    "FROM",     "IN",     "IS",     "LIMIT",     "MATCH",  "MERGE",
-    "NEW",      "NONE",   "NOT",      "NULL",   "ON",     "OPTIONAL",  "OR",     "ORDER",
-    "REDUCE",   "REMOVE", "RETURN",   "SET",    "SINGLE", "SKIP",      "STARTS", "THEN",
-    "TRUE",     "UNION",  "UNWIND",   "WHEN",   "WHERE",  "WITH",      "XOR",    "YIELD",
+    "DISTINCT", "DO",       "DROP",   "ELSE",   "END",    "ENDS",      "EXISTS",     "FALSE",
+    "FOREACH",  "FOR",      "FROM",   "IN",     "IS",     "LIMIT",     "MATCH",      "MERGE",
+    "NEW",      "NONE",     "NOT",    "NULL",   "ON",     "OPTIONAL",  "OR",         "ORDER",
+    "REDUCE",   "REMOVE",   "RETURN", "SET",    "SINGLE", "SKIP",      "STARTS",     "THEN",
+    "TRUE",     "UNION",    "UNWIND", "WHEN",   "WHERE",  "WITH",      "XOR",        "YIELD",
 };
 }  // namespace
 
@@ -49,15 +49,14 @@ bool Parser::COMMENT() {
 
 bool Parser::cypher() {
     return normal(Rule::cypher, [&] {
-        return pos_ == 0 && sk() && statement() && sk() && opt([&] { return lit(';'); }) &&
-               sk() && EOI();
+        return pos_ == 0 && sk() && statement() && sk() && opt([&] { return lit(';'); }) && sk() &&
+               EOI();
     });
 }
 
 bool Parser::procedure_name() {
-    return atomic(Rule::procedure_name, [&] {
-        return identifier() && rep([&] { return lit('.') && identifier(); });
-    });
+    return atomic(Rule::procedure_name,
+                  [&] { return identifier() && rep([&] { return lit('.') && identifier(); }); });
 }
 
 bool Parser::procedure_result_field() {
@@ -123,9 +122,7 @@ bool Parser::function_name() {
 
 // (identifier ".")+
 bool Parser::namespace_() {
-    return atomic(Rule::namespace_, [&] {
-        return plus([&] { return identifier() && lit('.'); });
-    });
+    return atomic(Rule::namespace_, [&] { return plus([&] { return identifier() && lit('.'); }); });
 }
 
 // !keyword (ASCII letter / "_") (ASCII letter / ASCII digit / "_")* / backtick_identifier.

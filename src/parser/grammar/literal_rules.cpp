@@ -26,8 +26,7 @@ bool Parser::integer_literal() {
             return pos_ != start;
         };
         return attempt([&] { return lit("0x") && digits(is_hex_digit); }) ||
-               attempt([&] { return lit("0o") && digits(is_octal_digit); }) ||
-               digits(is_digit);
+               attempt([&] { return lit("0o") && digits(is_octal_digit); }) || digits(is_digit);
     });
 }
 
@@ -72,10 +71,7 @@ bool Parser::null_literal() {
 // "[" (expression ("," expression)*)? "]"
 bool Parser::list_literal() {
     return normal(Rule::list_literal, [&] {
-        return lit('[') && sk() && opt([&] {
-                   return expression() && sk() &&
-                          rep([&] { return lit(',') && sk() && expression(); });
-               }) &&
+        return lit('[') && sk() && opt([&] { return comma_list([&] { return expression(); }); }) &&
                sk() && lit(']');
     });
 }
@@ -83,18 +79,15 @@ bool Parser::list_literal() {
 // "{" (property_key_value_pair ("," property_key_value_pair)*)? "}"
 bool Parser::map_literal() {
     return normal(Rule::map_literal, [&] {
-        return lit('{') && sk() && opt([&] {
-                   return property_key_value_pair() && sk() &&
-                          rep([&] { return lit(',') && sk() && property_key_value_pair(); });
-               }) &&
-               sk() && lit('}');
+        return lit('{') && sk() &&
+               opt([&] { return comma_list([&] { return property_key_value_pair(); }); }) && sk() &&
+               lit('}');
     });
 }
 
 bool Parser::property_key_value_pair() {
-    return normal(Rule::property_key_value_pair, [&] {
-        return property_key_name() && sk() && lit(':') && sk() && expression();
-    });
+    return normal(Rule::property_key_value_pair,
+                  [&] { return property_key_name() && sk() && lit(':') && sk() && expression(); });
 }
 
 // "$" ((ASCII letter / "_") (ASCII letter / ASCII digit / "_")* / ASCII digit+)

@@ -138,7 +138,7 @@ struct ParseNode {
 };
 
 class ParseTree {
-public:
+  public:
     using Index = std::uint32_t;
 
     ParseTree() = default;
@@ -167,7 +167,8 @@ public:
     // Children of node i in source order.
     std::vector<Index> children(Index i) const {
         std::vector<Index> out;
-        for (Index c = i + 1; c < nodes_[i].subtree_end; c = nodes_[c].subtree_end) out.push_back(c);
+        for (Index c = i + 1; c < nodes_[i].subtree_end; c = nodes_[c].subtree_end)
+            out.push_back(c);
         return out;
     }
     std::size_t child_count(Index i) const {
@@ -176,10 +177,12 @@ public:
         return n;
     }
     bool has_children(Index i) const { return i + 1 < nodes_[i].subtree_end; }
-    Index first_child(Index i) const { return i + 1; }        // valid when has_children(i)
-    Index next_sibling(Index c) const { return nodes_[c].subtree_end; }  // compare with parent's subtree_end
+    Index first_child(Index i) const { return i + 1; }  // valid when has_children(i)
+    Index next_sibling(Index c) const {
+        return nodes_[c].subtree_end;
+    }  // compare with parent's subtree_end
 
-private:
+  private:
     std::string_view text_;
     std::vector<ParseNode> nodes_;
 };

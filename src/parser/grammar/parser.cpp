@@ -153,26 +153,30 @@ std::vector<ParseNode> Parser::take_nodes() {
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena_[id].size;
     std::vector<ParseNode> out(total);
-    struct Work {
-        std::uint32_t id;
-        std::uint32_t index;
-    };
-    std::vector<Work> work;
+    // (arena id, index in the output)
+    auto& work = flatten_work_;
+    work.clear();
     std::uint32_t next = 0;
     for (std::uint32_t id : pending_) {
-        work.push_back({id, next});
+        work.emplace_back(id, next);
         next += arena_[id].size;
     }
     while (!work.empty()) {
-        const Work w = work.back();
+        const auto [id, index] = work.back();
         work.pop_back();
-        const ArenaNode& a = arena_[w.id];
-        out[w.index] = ParseNode{a.rule, a.start, a.end, w.index + a.size};
-        std::uint32_t child_index = w.index + 1;
+        const ArenaNode& a = arena_[id];
+        out[index] = ParseNode{a.rule, a.start, a.end, index + a.size};
+        std::uint32_t child_index = index + 1;
         for (std::uint32_t k = 0; k < a.child_count; ++k) {
             const std::uint32_t child = child_ids_[a.child_off + k];
-            work.push_back({child, child_index});
-            child_index += arena_[child].size;
+            const std::uint32_t size = arena_[child].size;
+            if (size == 1) {
+                const ArenaNode& leaf = arena_[child];
+                out[child_index] = ParseNode{leaf.rule, leaf.start, leaf.end, child_index + 1};
+            } else {
+                work.emplace_back(child, child_index);
+            }
+            child_index += size;
         }
     }
     return out;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "parser/grammar/parse.h"
@@ -24,24 +25,24 @@ struct ArenaNode {
     Rule rule;
     std::uint32_t start;
     std::uint32_t end;
-    std::uint32_t child_off;    // into child ids
+    std::uint32_t child_off;  // into child ids
     std::uint32_t child_count;
-    std::uint32_t size;         // nodes in this subtree, itself included
+    std::uint32_t size;  // nodes in this subtree, itself included
 };
 
 // The outcome of one run of a memoised rule at one position: its match, and
 // its effect on the attempt record and on the nesting depth.
 struct MemoEntry {
-    std::uint32_t node;          // arena id, or kNoNode when the rule failed
+    std::uint32_t node;  // arena id, or kNoNode when the rule failed
     std::uint32_t end;
     std::uint32_t attempt_pos;   // furthest failure inside, with...
     std::uint32_t expected_off;  // ...the rules recorded there
     std::uint32_t expected_len;
-    std::uint32_t peak;          // deepest level reached inside, relative to its own
+    std::uint32_t peak;  // deepest level reached inside, relative to its own
 };
 
 class Parser {
-public:
+  public:
     static constexpr std::uint32_t kNoNode = 0xffffffffu;
 
     void reset(std::string_view text);
@@ -51,6 +52,8 @@ public:
     std::uint32_t attempt_position() const { return attempt_pos_; }
     std::vector<Rule> expected_rules() const;
     void fill_stats(ParseStats& stats) const;
+    // Tests compare against the plain engine, which re-runs every rule.
+    void set_memo(bool on) { memo_on_ = on; }
 
     // Rules, in grammar order. Each reads like its row in the grammar.
     bool EOI();
@@ -163,7 +166,7 @@ public:
     bool backtick_identifier();
     bool keyword();
 
-private:
+  private:
     // --- character tests ---------------------------------------------------
     static bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -212,7 +215,7 @@ private:
     // --- implicit skip -----------------------------------------------------
     void skip();
     bool sk() {
-        skip();
+        if (pos_ < n_ && (is_blank(s_[pos_]) || s_[pos_] == '/')) skip();
         return true;
     }
 
@@ -249,6 +252,13 @@ private:
         return attempt(f) && sk() && rep(f);
     }
 
+    // item ("," item)*: each further item skips, takes ",", skips and matches
+    // one item, or is given back whole.
+    template <class F>
+    bool comma_list(F&& item) {
+        return item() && sk() && rep([&] { return lit(',') && sk() && item(); });
+    }
+
     // --- rule frames -------------------------------------------------------
     std::uint32_t recorded_at(std::uint32_t p) const {
         return p == attempt_pos_ ? static_cast<std::uint32_t>(expected_.size() - base_) : 0;
@@ -256,15 +266,20 @@ private:
     void record_failure(Rule r, std::uint32_t p, std::uint32_t prev);
     void make_node(Rule r, std::uint32_t start, std::size_t mark);
 
+    // Inside an atomic rule or a lookahead a rule only matches.
+    template <class F>
+    bool quietly(F&& body) {
+        const std::uint32_t start = pos_;
+        if (body()) return true;
+        pos_ = start;
+        return false;
+    }
+
     template <class F>
     bool normal(Rule r, F&& body) {
         ++calls_;
+        if (quiet_) return quietly(body);
         const std::uint32_t start = pos_;
-        if (quiet_) {
-            if (body()) return true;
-            pos_ = start;
-            return false;
-        }
         const std::size_t mark = pending_.size();
         const std::uint32_t prev = recorded_at(start);
         if (body()) {
@@ -280,12 +295,8 @@ private:
     template <class F>
     bool atomic(Rule r, F&& body) {
         ++calls_;
+        if (quiet_) return quietly(body);
         const std::uint32_t start = pos_;
-        if (quiet_) {
-            if (body()) return true;
-            pos_ = start;
-            return false;
-        }
         const std::uint32_t prev = recorded_at(start);
         ++quiet_;
         const bool ok = body();
@@ -316,7 +327,7 @@ private:
     enum MemoSlot { kMemoExpression = 0, kMemoReading = 1, kMemoUpdating = 2, kMemoSlots = 3 };
     template <class F>
     bool memoised(MemoSlot slot, Rule r, F&& body) {
-        if (quiet_) return normal(r, body);
+        if (quiet_ || !memo_on_) return normal(r, body);
         std::uint32_t& index = memo_index_[slot * (std::size_t{n_} + 1) + pos_];
         if (index != 0) return replay(entries_[index - 1]);
         const std::uint32_t start = pos_;
@@ -355,6 +366,8 @@ private:
     std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
     std::vector<MemoEntry> entries_;
     std::vector<Rule> memo_expected_;
+    bool memo_on_ = true;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> flatten_work_;
 
     std::uint32_t depth_ = 0;  // memoised rules running now
     std::uint32_t peak_ = 0;   // deepest depth_ seen in the current memoised run

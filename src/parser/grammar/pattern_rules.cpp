@@ -4,9 +4,7 @@
 namespace tarnwick::grammar {
 
 bool Parser::pattern() {
-    return normal(Rule::pattern, [&] {
-        return pattern_part() && sk() && rep([&] { return lit(',') && sk() && pattern_part(); });
-    });
+    return normal(Rule::pattern, [&] { return comma_list([&] { return pattern_part(); }); });
 }
 
 // (variable "=")? pattern_element
@@ -19,9 +17,9 @@ bool Parser::pattern_part() {
 // shortest_path_call / node_pattern (relationship_pattern node_pattern)*
 bool Parser::pattern_element() {
     return normal(Rule::pattern_element, [&] {
-        return shortest_path_call() ||
-               (node_pattern() && sk() &&
-                rep([&] { return relationship_pattern() && sk() && node_pattern(); }));
+        return shortest_path_call() || (node_pattern() && sk() && rep([&] {
+                                            return relationship_pattern() && sk() && node_pattern();
+                                        }));
     });
 }
 

@@ -8,15 +8,13 @@ bool Parser::statement() {
 }
 
 bool Parser::regular_query() {
-    return normal(Rule::regular_query, [&] {
-        return single_query() && sk() && rep([&] { return union_clause(); });
-    });
+    return normal(Rule::regular_query,
+                  [&] { return single_query() && sk() && rep([&] { return union_clause(); }); });
 }
 
 bool Parser::union_clause() {
     return normal(Rule::union_clause, [&] {
-        return word("UNION") && sk() && opt([&] { return word("ALL"); }) && sk() &&
-               single_query();
+        return word("UNION") && sk() && opt([&] { return word("ALL"); }) && sk() && single_query();
     });
 }
 
@@ -95,18 +93,13 @@ bool Parser::standalone_call() {
 // procedure_name "(" (expression ("," expression)*)? ")"
 bool Parser::explicit_procedure_invocation() {
     return normal(Rule::explicit_procedure_invocation, [&] {
-        return procedure_name() && sk() && lit('(') && sk() && opt([&] {
-                   return expression() && sk() &&
-                          rep([&] { return lit(',') && sk() && expression(); });
-               }) &&
-               sk() && lit(')');
+        return procedure_name() && sk() && lit('(') && sk() &&
+               opt([&] { return comma_list([&] { return expression(); }); }) && sk() && lit(')');
     });
 }
 
 bool Parser::yield_items() {
-    return normal(Rule::yield_items, [&] {
-        return yield_item() && sk() && rep([&] { return lit(',') && sk() && yield_item(); });
-    });
+    return normal(Rule::yield_items, [&] { return comma_list([&] { return yield_item(); }); });
 }
 
 // (procedure_result_field AS)? variable
@@ -140,10 +133,8 @@ bool Parser::return_body() {
 
 // "*" / return_item ("," return_item)*
 bool Parser::return_items() {
-    return normal(Rule::return_items, [&] {
-        return lit('*') || (return_item() && sk() &&
-                            rep([&] { return lit(',') && sk() && return_item(); }));
-    });
+    return normal(Rule::return_items,
+                  [&] { return lit('*') || (comma_list([&] { return return_item(); })); });
 }
 
 bool Parser::return_item() {
@@ -154,8 +145,8 @@ bool Parser::return_item() {
 
 bool Parser::order_clause() {
     return normal(Rule::order_clause, [&] {
-        return word("ORDER") && sk() && word("BY") && sk() && sort_item() && sk() &&
-               rep([&] { return lit(',') && sk() && sort_item(); });
+        return word("ORDER") && sk() && word("BY") && sk() &&
+               comma_list([&] { return sort_item(); });
     });
 }
 

@@ -42,8 +42,7 @@ namespace {
 
 std::string expected_phrase(const GrammarError& error) {
     if (error.too_deep) {
-        return "query nests too deeply (more than " + std::to_string(kMaxNestingDepth) +
-               " levels)";
+        return "query nests too deeply (more than " + std::to_string(kMaxNestingDepth) + " levels)";
     }
     std::string out = "expected ";
     const std::size_t n = error.expected.size();
@@ -68,12 +67,16 @@ std::string syntax_error_text(const GrammarError& error) {
         ++shown;
     }
     std::string out;
-    out += pad + "--> " + line + ":" + std::to_string(error.column) + "\n";
-    out += pad + " |\n";
-    out += line + " | " + error.line_text + "\n";
-    out += pad + " | " + caret + "^---\n";
-    out += pad + " |\n";
-    out += pad + " = " + expected_phrase(error);
+    auto add_line = [&](std::string_view head, std::string_view sep, std::string_view rest) {
+        out.append(head).append(sep).append(rest);
+    };
+    add_line(pad, "--> ", line + ":" + std::to_string(error.column) + "\n");
+    add_line(pad, " |", "\n");
+    add_line(line, " | ", error.line_text);
+    add_line("\n", pad, " | ");
+    add_line(caret, "^---\n", pad);
+    add_line(" |\n", pad, " = ");
+    out.append(expected_phrase(error));
     return out;
 }
 

@@ -40,10 +40,8 @@ bool Parser::on_match_or_create() {
 }
 
 bool Parser::set_clause() {
-    return normal(Rule::set_clause, [&] {
-        return word("SET") && sk() && set_item() && sk() &&
-               rep([&] { return lit(',') && sk() && set_item(); });
-    });
+    return normal(Rule::set_clause,
+                  [&] { return word("SET") && sk() && comma_list([&] { return set_item(); }); });
 }
 
 // property_expression "=" expression / variable "=" expression /
@@ -61,8 +59,7 @@ bool Parser::set_item() {
 
 bool Parser::remove_clause() {
     return normal(Rule::remove_clause, [&] {
-        return word("REMOVE") && sk() && remove_item() && sk() &&
-               rep([&] { return lit(',') && sk() && remove_item(); });
+        return word("REMOVE") && sk() && comma_list([&] { return remove_item(); });
     });
 }
 
@@ -77,7 +74,7 @@ bool Parser::remove_item() {
 bool Parser::delete_clause() {
     return normal(Rule::delete_clause, [&] {
         return opt([&] { return word("DETACH"); }) && sk() && word("DELETE") && sk() &&
-               expression() && sk() && rep([&] { return lit(',') && sk() && expression(); });
+               comma_list([&] { return expression(); });
     });
 }
 
