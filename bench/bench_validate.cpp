@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "parser/syntax/parse_entries.h"
 #include "schema/schema.h"
 #include "typical_queries.h"
 #include "validator/validate.h"
@@ -90,17 +91,33 @@ double seconds_per_validation(const std::string& query, const tarnwick::Schema& 
     return best;
 }
 
+// Seconds per parse-and-build alone, to tell the checks' share from the parser's.
+double seconds_per_build(const std::string& query, int reps) {
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < reps; ++i) {
+            auto built = tarnwick::parse_for_validation(query);
+            if (built.index() != 0) std::exit(1);
+        }
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count() / reps;
+        if (s < best) best = s;
+    }
+    return best;
+}
+
 }  // namespace
 
 int main() {
     const tarnwick::Schema schema = typical_schema();
     const auto& queries = tarnwick::bench::kTypicalQueries;
     const int reps = 2000;
-    double total = 0, near150 = 0, bytes_near150 = 0;
+    double total = 0, build = 0, near150 = 0, bytes_near150 = 0;
     int count_near150 = 0, with_errors = 0;
     for (const std::string& q : queries) {
         const double s = seconds_per_validation(q, schema, reps);
         total += s;
+        build += seconds_per_build(q, reps);
         if (q.size() >= 125 && q.size() <= 175) {
             near150 += s;
             bytes_near150 += static_cast<double>(q.size());
@@ -113,6 +130,8 @@ int main() {
                 queries.size(), bytes / queries.size(), with_errors);
     std::printf("  %.2f us per query (%.2f us per 150 bytes)\n", 1e6 * total / queries.size(),
                 1e6 * total / bytes * 150);
+    std::printf("  of which parse and build %.2f us, checks and result %.2f us\n",
+                1e6 * build / queries.size(), 1e6 * (total - build) / queries.size());
     if (count_near150 > 0) {
         std::printf("  queries of 125-175 bytes: %d, %.0f bytes on average, %.2f us per query\n",
                     count_near150, bytes_near150 / count_near150, 1e6 * near150 / count_near150);

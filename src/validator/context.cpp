@@ -32,7 +32,9 @@ namespace {
 void add_fix_sites(ValidationContext& context, const NameAt& name,
                    std::optional<std::string_view> candidate) {
     if (!candidate) return;
-    for (std::size_t offset : name.offsets) {
+    if (name.offset == NameAt::kNone) return;
+    context.fix_sites.push_back(FixSite{name.offset, name.name, std::string(*candidate)});
+    for (std::size_t offset : name.others) {
         context.fix_sites.push_back(FixSite{offset, name.name, std::string(*candidate)});
     }
 }

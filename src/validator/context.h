@@ -24,8 +24,19 @@ struct FixSite {
 // A name as written in the query and its byte offsets there (none when unknown; a property key
 // written twice in one map has two).
 struct NameAt {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     std::string_view name;
-    std::vector<std::size_t> offsets;
+    std::size_t offset = kNone;       // the first place; no allocation for the usual one
+    std::vector<std::size_t> others;  // further places
+
+    void add_offset(std::size_t at) {
+        if (offset == kNone) {
+            offset = at;
+        } else {
+            others.push_back(at);
+        }
+    }
 };
 
 class Expression;

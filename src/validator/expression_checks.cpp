@@ -147,7 +147,8 @@ private:
         } else if constexpr (std::is_same_v<T, Expression::PropertyLookup>) {
             if (n.object) {
                 if (const auto* variable = n.object->template get_if<Expression::Variable>()) {
-                    check_property_on_variable(context_, variable->name, {lookup_key_at(n)});
+                    const NameAt key = lookup_key_at(n);
+                    check_property_on_variable(context_, variable->name, {&key, 1});
                 }
             }
             visit_later(n.object);

@@ -159,11 +159,10 @@ void check_pattern_element(ValidationContext& context, const PatternElement& ele
 }
 
 void check_property_on_variable(ValidationContext& context, std::string_view variable,
-                                const std::vector<NameAt>& keys) {
+                                std::span<const NameAt> keys) {
     const BoundList* bound = context.scope.find(variable);
     if (!bound) return;
-    // Copied: the checks below never bind, but the list must not move under us either way.
-    const BoundList names = *bound;
+    const BoundList& names = *bound;  // the checks below never change the scope
     std::vector<KnownType> types;  // the relationship types of the list the schema knows
     for (const BoundName& name : names) {
         if (!name.relationship) continue;

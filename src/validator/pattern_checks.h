@@ -1,6 +1,7 @@
 // Checks of labels, types, property keys and endpoints against the schema.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,6 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
 
 // E303 / E304 for keys read or written through `variable`; an unbound variable raises nothing.
 void check_property_on_variable(ValidationContext& context, std::string_view variable,
-                                const std::vector<NameAt>& keys);
+                                std::span<const NameAt> keys);
 
 }  // namespace tarnwick
