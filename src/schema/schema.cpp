@@ -35,9 +35,9 @@ void Schema::set_relationship(std::string rel_type, RelationshipDef def) {
 
 void Schema::set_relationship(std::string rel_type, std::string src_label, std::string tgt_label,
                               PropertySet properties) {
-    set_relationship(std::move(rel_type),
-                     RelationshipDef{std::move(src_label), std::move(tgt_label),
-                                     std::move(properties)});
+    set_relationship(
+        std::move(rel_type),
+        RelationshipDef{std::move(src_label), std::move(tgt_label), std::move(properties)});
 }
 
 std::vector<std::string> Schema::node_labels() const { return sorted_keys(nodes); }

@@ -26,7 +26,7 @@ struct RelationshipDef {
 };
 
 struct Schema {
-    OrderedMap<PropertySet> nodes;               // label -> property names
+    OrderedMap<PropertySet> nodes;              // label -> property names
     OrderedMap<RelationshipDef> relationships;  // type -> definition
 
     // Building. A label or type set again keeps its place and takes the new value.

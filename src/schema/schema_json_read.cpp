@@ -9,7 +9,7 @@ namespace {
 using Step = JsonReader::Step;
 
 class SchemaJsonReader {
-public:
+  public:
     explicit SchemaJsonReader(std::string_view text) : reader_(text) {}
 
     SchemaJsonResult read() {
@@ -17,7 +17,7 @@ public:
         return {std::nullopt, reader_.error()};
     }
 
-private:
+  private:
     // Fails with "invalid type" unless the next value starts with `open`.
     bool expect(char open, std::string_view what) {
         const std::optional<char> next = reader_.peek();
@@ -31,8 +31,7 @@ private:
     }
 
     bool invalid_length(std::size_t count, std::string_view what) {
-        reader_.fail("invalid length " + std::to_string(count) + ", expected " +
-                     std::string(what));
+        reader_.fail("invalid length " + std::to_string(count) + ", expected " + std::string(what));
         return false;
     }
 
@@ -82,8 +81,8 @@ private:
     bool read_schema_array() {
         static constexpr std::string_view kWhat = "struct Schema with 2 elements";
         reader_.begin_array();
-        return element(0, kWhat) && read_nodes() && element(1, kWhat) &&
-               read_relationships() && close_array();
+        return element(0, kWhat) && read_nodes() && element(1, kWhat) && read_relationships() &&
+               close_array();
     }
 
     bool read_nodes() {
@@ -111,8 +110,8 @@ private:
             reader_.begin_array();
             RelationshipDef def;
             if (!(element(0, kWhat) && read_text(def.src_label) && element(1, kWhat) &&
-                  read_text(def.tgt_label) && element(2, kWhat) &&
-                  read_names(def.property_set) && close_array())) {
+                  read_text(def.tgt_label) && element(2, kWhat) && read_names(def.property_set) &&
+                  close_array())) {
                 return false;
             }
             schema_.set_relationship(rel_type, std::move(def));

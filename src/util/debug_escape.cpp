@@ -20,9 +20,11 @@ constexpr std::uint32_t kInvalid = 0xFFFFFFFF;
 // Decodes one UTF-8 sequence at `i`; a byte that starts no valid one gives kInvalid.
 std::uint32_t decode(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                        : lead >= 0xE0 && lead <= 0xEF ? 3
-                                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 1) return text[i++], lead;
     if (length == 0 || i + length > text.size()) return ++i, kInvalid;
     std::uint32_t cp = lead & (0x7F >> length);
@@ -48,13 +50,26 @@ void append_debug_quoted(std::string& out, std::string_view text) {
         const std::size_t start = i;
         const std::uint32_t cp = decode(text, i);
         switch (cp) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case 0: out += "\\0"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\n': out += "\\n"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case 0:
+                out += "\\0";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            default:
+                break;
         }
         if (cp == kInvalid) {
             out += "\\u{fffd}";

@@ -255,22 +255,13 @@ bool JsonReader::read_utf8(std::string* out) {
 // After the backslash.
 bool JsonReader::read_escape(std::string* out) {
     if (at_end()) return fail("EOF while parsing a string"), false;
+    static constexpr std::string_view kLetters = "\"\\/bfnrt";
+    static constexpr std::string_view kBytes = "\"\\/\b\f\n\r\t";
     const char c = text_[pos_++];
-    char plain = 0;
-    switch (c) {
-        case '"': plain = '"'; break;
-        case '\\': plain = '\\'; break;
-        case '/': plain = '/'; break;
-        case 'b': plain = '\b'; break;
-        case 'f': plain = '\f'; break;
-        case 'n': plain = '\n'; break;
-        case 'r': plain = '\r'; break;
-        case 't': plain = '\t'; break;
-        case 'u': break;
-        default: return fail("invalid escape"), false;
-    }
     if (c != 'u') {
-        if (out) *out += plain;
+        const std::size_t k = kLetters.find(c);
+        if (k == std::string_view::npos) return fail("invalid escape"), false;
+        if (out) *out += kBytes[k];
         return true;
     }
     unsigned unit = 0;
@@ -332,8 +323,11 @@ bool JsonReader::read_number(std::string* description) {
     };
     if (text_[pos_] == '-') ++pos_;
     if (!need_digit()) return false;
-    if (text_[pos_++] != '0') digits();
-    else if (!at_end() && is_digit(text_[pos_])) return fail_at_next("invalid number"), false;
+    if (text_[pos_++] != '0') {
+        digits();
+    } else if (!at_end() && is_digit(text_[pos_])) {
+        return fail_at_next("invalid number"), false;  // no leading zeros
+    }
     bool integral = true;
     if (!at_end() && text_[pos_] == '.') {
         integral = false;
@@ -386,12 +380,20 @@ bool JsonReader::start_value() {
     if (at_end()) return fail("EOF while parsing a value"), false;
     const char c = text_[pos_];
     switch (c) {
-        case '"': return read_string_body(nullptr);
-        case '[': begin_array(); return true;
-        case '{': begin_object(); return true;
-        case 't': return read_literal("true");
-        case 'f': return read_literal("false");
-        case 'n': return read_literal("null");
+        case '"':
+            return read_string_body(nullptr);
+        case '[':
+            begin_array();
+            return true;
+        case '{':
+            begin_object();
+            return true;
+        case 't':
+            return read_literal("true");
+        case 'f':
+            return read_literal("false");
+        case 'n':
+            return read_literal("null");
         default:
             if (c == '-' || is_digit(c)) return read_number(nullptr);
             return fail_at_next("expected value"), false;
@@ -402,8 +404,7 @@ bool JsonReader::skip_value() {
     const std::size_t depth = open_.size();
     if (!start_value()) return false;
     while (open_.size() > depth) {
-        const Step step =
-            (open_.back() & kObject) ? next_member_name(nullptr) : next_element();
+        const Step step = (open_.back() & kObject) ? next_member_name(nullptr) : next_element();
         if (step == Step::Failed) return false;
         if (step == Step::Item && !start_value()) return false;
     }
@@ -421,11 +422,23 @@ bool JsonReader::describe_value(std::string& description) {
             description = "string " + debug_quoted(text);
             return true;
         }
-        case '[': ++pos_; description = "sequence"; return true;
-        case '{': ++pos_; description = "map"; return true;
-        case 't': description = "boolean `true`"; return read_literal("true");
-        case 'f': description = "boolean `false`"; return read_literal("false");
-        case 'n': description = "unit value"; return read_literal("null");
+        case '[':
+            ++pos_;
+            description = "sequence";
+            return true;
+        case '{':
+            ++pos_;
+            description = "map";
+            return true;
+        case 't':
+            description = "boolean `true`";
+            return read_literal("true");
+        case 'f':
+            description = "boolean `false`";
+            return read_literal("false");
+        case 'n':
+            description = "unit value";
+            return read_literal("null");
         default:
             if (c == '-' || is_digit(c)) return read_number(&description);
             return fail_at_next("expected value"), false;

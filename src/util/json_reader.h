@@ -21,7 +21,7 @@
 namespace tarnwick {
 
 class JsonReader {
-public:
+  public:
     explicit JsonReader(std::string_view text) : text_(text) {}
 
     enum class Step { Item, End, Failed };
@@ -61,7 +61,7 @@ public:
     // The first error's message and position.
     std::string error() const;
 
-private:
+  private:
     bool at_end() const { return pos_ >= text_.size(); }
     void skip_whitespace();
     Step next_member_name(std::string* name);

@@ -19,7 +19,7 @@ void append_json_string(std::string& out, std::string_view text);
 // preceded by key(). An object begun with sorted_keys writes its members
 // ordered by the bytes of their names (stable for equal names) when it ends.
 class JsonWriter {
-public:
+  public:
     JsonWriter& begin_object(bool sorted_keys = false);
     JsonWriter& end_object();
     JsonWriter& begin_array();
@@ -36,7 +36,7 @@ public:
     const std::string& text() const { return out_; }
     std::string take() { return std::move(out_); }
 
-private:
+  private:
     struct Frame {
         bool object = false;
         bool sorted = false;

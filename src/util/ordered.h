@@ -20,7 +20,7 @@ namespace detail {
 // Open-addressed table of entry indices (linear probing, load at most 1/2).
 // Slot value 0 is empty; otherwise it holds index + 1.
 class OrderIndex {
-public:
+  public:
     template <class KeyAt>
     std::size_t find(std::string_view key, KeyAt key_at) const {
         if (slots_.empty()) return npos;
@@ -44,7 +44,7 @@ public:
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-private:
+  private:
     void place(std::uint64_t hash, std::size_t index) {
         const std::size_t mask = slots_.size() - 1;
         std::size_t s = hash & mask;
@@ -67,7 +67,7 @@ private:
 
 // A set of texts in insertion order.
 class OrderedSet {
-public:
+  public:
     using const_iterator = std::vector<std::string>::const_iterator;
 
     OrderedSet() = default;
@@ -98,7 +98,7 @@ public:
     // The members in insertion order.
     const std::vector<std::string>& items() const { return items_; }
 
-private:
+  private:
     struct KeyAt {
         const std::vector<std::string>* items;
         std::string_view operator()(std::size_t i) const { return (*items)[i]; }
@@ -112,7 +112,7 @@ private:
 // A map from texts to V in insertion order.
 template <class V>
 class OrderedMap {
-public:
+  public:
     using Entry = std::pair<std::string, V>;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
@@ -151,7 +151,7 @@ public:
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
 
-private:
+  private:
     struct KeyAt {
         const std::vector<Entry>* entries;
         std::string_view operator()(std::size_t i) const { return (*entries)[i].first; }

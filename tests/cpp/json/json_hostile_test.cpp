@@ -23,8 +23,8 @@ TEST(JsonHostile, DeepNestingInSkippedMembers) {
     const std::string objects =
         "{\"x\":" + repeat("{\"a\":", kDeep) + "1" + repeat("}", kDeep) + "," + kTail;
     EXPECT_TRUE(schema_from_json(objects).ok());
-    const std::string mixed = "{\"x\":" + repeat("[{\"a\":", kDeep) + "null" +
-                              repeat("}]", kDeep) + "," + kTail;
+    const std::string mixed =
+        "{\"x\":" + repeat("[{\"a\":", kDeep) + "null" + repeat("}]", kDeep) + "," + kTail;
     EXPECT_TRUE(schema_from_json(mixed).ok());
 }
 
@@ -77,15 +77,17 @@ TEST(JsonHostile, HugeNumbers) {
         {"{\"nodes\":1e99999999999999999999}", "number out of range at line 1 column 31"},
         {"{\"nodes\":-1e309}", "number out of range at line 1 column 15"},
         {"{\"nodes\":1.7976931348623157e308}",
-         "invalid type: floating point `1.7976931348623157e+308`, expected a map at line 1 column 31"},
+         "invalid type: floating point `1.7976931348623157e+308`, expected a map at line 1 column "
+         "31"},
         {"{\"nodes\":0e99999999999999999999}",
          "invalid type: floating point `0.0`, expected a map at line 1 column 31"},
         {"{\"nodes\":0.000000000000000000000000001e-99999999999}",
          "invalid type: floating point `0.0`, expected a map at line 1 column 51"},
         {"{\"nodes\":-9223372036854775808}",
          "invalid type: integer `-9223372036854775808`, expected a map at line 1 column 29"},
-        {"{\"nodes\":-9223372036854775809}", "invalid type: floating point "
-                                             "`-9223372036854775808.0`, expected a map at line 1 column 29"},
+        {"{\"nodes\":-9223372036854775809}",
+         "invalid type: floating point "
+         "`-9223372036854775808.0`, expected a map at line 1 column 29"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json.substr(0, 60));

@@ -28,9 +28,29 @@ const char* const kSeeds[] = {
     "{ \"nodes\" : {\n\"\xC3\xA9\" : [ \"\\\"\" ] } ,\r\n \"relationships\" : { } }",
 };
 
-const char* const kTokens[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", "\\u", "\\ud800",
-                               "\\udc00", "nodes", "relationships", "null", "tru", "1e400",
-                               "-", "0", "\n", "\xC3", "\xFF", "\x01", " "};
+const char* const kTokens[] = {"{",
+                               "}",
+                               "[",
+                               "]",
+                               ",",
+                               ":",
+                               "\"",
+                               "\\",
+                               "\\u",
+                               "\\ud800",
+                               "\\udc00",
+                               "nodes",
+                               "relationships",
+                               "null",
+                               "tru",
+                               "1e400",
+                               "-",
+                               "0",
+                               "\n",
+                               "\xC3",
+                               "\xFF",
+                               "\x01",
+                               " "};
 
 std::string mutate(std::string text, SplitMix& rng) {
     const int edits = 1 + static_cast<int>(rng.below(4));
@@ -40,10 +60,18 @@ std::string mutate(std::string text, SplitMix& rng) {
             case 0:
                 if (at < text.size()) text[at] = static_cast<char>(rng.next());
                 break;
-            case 1: text.insert(at, kTokens[rng.below(std::size(kTokens))]); break;
-            case 2: text.erase(at, rng.below(8)); break;
-            case 3: text.insert(at, text.substr(at, rng.below(16))); break;
-            default: text.resize(at); break;
+            case 1:
+                text.insert(at, kTokens[rng.below(std::size(kTokens))]);
+                break;
+            case 2:
+                text.erase(at, rng.below(8));
+                break;
+            case 3:
+                text.insert(at, text.substr(at, rng.below(16)));
+                break;
+            default:
+                text.resize(at);
+                break;
         }
     }
     return text;

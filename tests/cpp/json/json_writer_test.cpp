@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "util/json_writer.h"
+
+#include <gtest/gtest.h>
 
 namespace tarnwick {
 namespace {
@@ -32,6 +32,7 @@ TEST(JsonString, Escapes) {
 
 TEST(JsonWriter, CompactValuesAndNesting) {
     JsonWriter w;
+    // clang-format off
     w.begin_object()
         .key("s").string("x\ny")
         .key("i").integer(-42)
@@ -43,6 +44,7 @@ TEST(JsonWriter, CompactValuesAndNesting) {
         .null().end_array()
         .key("o").begin_object().end_object()
         .end_object();
+    // clang-format on
     EXPECT_EQ(w.text(),
               R"({"s":"x\ny","i":-42,"u":18446744073709551615,"b":true,"f":false,"n":null,)"
               R"("a":[1,[],{},null],"o":{}})");
@@ -52,6 +54,7 @@ TEST(JsonWriter, SortedObjectsOrderMembersByBytesAtAnyDepth) {
     JsonWriter w;
     w.begin_array();
     w.integer(0);
+    // clang-format off
     w.begin_object(true)
         .key("warnings").begin_array().string("w").end_array()
         .key("is_valid").boolean(false)
@@ -64,6 +67,7 @@ TEST(JsonWriter, SortedObjectsOrderMembersByBytesAtAnyDepth) {
         .key("dup").integer(1)
         .key("dup").integer(2)
         .end_object();
+    // clang-format on
     w.begin_object(true).end_object();
     w.end_array();
     EXPECT_EQ(w.take(),

@@ -19,20 +19,23 @@ Schema worked_example() {
 std::string blanks(int n) { return std::string(n, ' '); }
 
 TEST(Render, PromptWorkedExample) {
-    const std::string expected = "Graph Schema\n"
-                                 "============\n"
-                                 "\n"
-                                 "Nodes\n"
-                                 "-----\n"
-                                 "  :City\n"
-                                 "  :Company" + blanks(19) + "  founded, name\n"
-                                 "  :Person" + blanks(20) + "  age, email, name\n"
-                                 "\n"
-                                 "Relationships\n"
-                                 "-------------\n"
-                                 "  :LIVES_IN" + blanks(18) + "  (Person)-->(City)\n"
-                                 "  :WORKS_FOR" + blanks(17) +
-                                 "  (Person)-->(Company)   role, since\n";
+    const std::string lines[] = {
+        "Graph Schema",
+        "============",
+        "",
+        "Nodes",
+        "-----",
+        "  :City",
+        "  :Company" + blanks(19) + "  founded, name",
+        "  :Person" + blanks(20) + "  age, email, name",
+        "",
+        "Relationships",
+        "-------------",
+        "  :LIVES_IN" + blanks(18) + "  (Person)-->(City)",
+        "  :WORKS_FOR" + blanks(17) + "  (Person)-->(Company)   role, since",
+    };
+    std::string expected;
+    for (const std::string& line : lines) expected += line + "\n";
     EXPECT_EQ(to_prompt(worked_example()), expected);
 }
 
@@ -68,13 +71,16 @@ TEST(Render, CypherContextWorkedExample) {
 
 TEST(Render, EmptySchemaGivesHeadersAlone) {
     const Schema s;
-    EXPECT_EQ(to_prompt(s), "Graph Schema\n============\n\nNodes\n-----\n\nRelationships\n"
-                            "-------------\n");
-    EXPECT_EQ(to_markdown(s), "### Nodes\n\n| Label | Properties |\n|---|---|\n\n### "
-                              "Relationships\n\n| Type | Source \u2192 Target | Properties "
-                              "|\n|---|---|---|\n");
-    EXPECT_EQ(to_cypher_context(s), "// Node labels and their properties\n\n// Relationship "
-                                    "types\n");
+    EXPECT_EQ(to_prompt(s),
+              "Graph Schema\n============\n\nNodes\n-----\n\nRelationships\n"
+              "-------------\n");
+    EXPECT_EQ(to_markdown(s),
+              "### Nodes\n\n| Label | Properties |\n|---|---|\n\n### "
+              "Relationships\n\n| Type | Source \u2192 Target | Properties "
+              "|\n|---|---|---|\n");
+    EXPECT_EQ(to_cypher_context(s),
+              "// Node labels and their properties\n\n// Relationship "
+              "types\n");
 }
 
 TEST(Render, PromptFieldCountsCodePointsAndNeverCuts) {
@@ -103,14 +109,19 @@ TEST(Render, TypeWithoutPropertiesKeepsItsFieldAndEndpointsStayAsGiven) {
     s.set_relationship("R", "NotALabel", "apple", {});
     s.set_node("apple", {});
     s.set_node("Zebra", {"stripes"});
-    EXPECT_EQ(to_prompt(s), "Graph Schema\n============\n\nNodes\n-----\n"
-                            "  :Zebra" + blanks(21) + "  stripes\n"
-                            "  :apple\n"
-                            "\nRelationships\n-------------\n"
-                            "  :R" + blanks(25) + "  (NotALabel)-->(apple)\n");
-    EXPECT_EQ(to_cypher_context(s), "// Node labels and their properties\n(:Zebra {stripes})\n"
-                                    "(:apple)\n\n// Relationship types\n"
-                                    "(:NotALabel)-[:R]->(:apple)\n");
+    EXPECT_EQ(to_prompt(s),
+              "Graph Schema\n============\n\nNodes\n-----\n"
+              "  :Zebra" +
+                  blanks(21) +
+                  "  stripes\n"
+                  "  :apple\n"
+                  "\nRelationships\n-------------\n"
+                  "  :R" +
+                  blanks(25) + "  (NotALabel)-->(apple)\n");
+    EXPECT_EQ(to_cypher_context(s),
+              "// Node labels and their properties\n(:Zebra {stripes})\n"
+              "(:apple)\n\n// Relationship types\n"
+              "(:NotALabel)-[:R]->(:apple)\n");
     EXPECT_NE(to_markdown(s).find("| :R | :NotALabel \u2192 :apple | \u2014 |\n"),
               std::string::npos);
 }

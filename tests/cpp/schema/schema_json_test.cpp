@@ -32,10 +32,13 @@ TEST(SchemaJsonWrite, CompactInInsertionOrder) {
     };
     const Case cases[] = {
         {"empty", Schema(), R"({"nodes":{},"relationships":{}})"},
-        {"person", person, R"({"nodes":{"Person":["name"]},"relationships":{"KNOWS":["Person","Person",[]]}})"},
-        {"order", ordered, R"({"nodes":{"b":["z","a"],"a":[]},"relationships":{"R2":["b","a",["y","x"]],"R1":["","",[""]]}})"},
-        {"escapes", escapes, "{\"nodes\":{\"q\\\"b\\\\s/\x7f\xC3\xA9\":[\"\\b\\t\\n\\f\\r\","
-                             "\"\\u0001\\u001f\\u0000\"]},\"relationships\":{}}"},
+        {"person", person,
+         R"({"nodes":{"Person":["name"]},"relationships":{"KNOWS":["Person","Person",[]]}})"},
+        {"order", ordered,
+         R"({"nodes":{"b":["z","a"],"a":[]},"relationships":{"R2":["b","a",["y","x"]],"R1":["","",[""]]}})"},
+        {"escapes", escapes,
+         "{\"nodes\":{\"q\\\"b\\\\s/\x7f\xC3\xA9\":[\"\\b\\t\\n\\f\\r\","
+         "\"\\u0001\\u001f\\u0000\"]},\"relationships\":{}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,10 +58,12 @@ TEST(SchemaJsonRead, AcceptedForms) {
         {R"({"nodes":{},"relationships":{},"version":[[[1]]]})", {}, {}},
         {" \t\r\n{ \"nodes\" : { \"A\" : [ ] } , \"relationships\" : { } } \n\r\t ", {"A"}, {}},
         {R"({"x":{"nodes":1},"n\u006fdes":{"B":[]},"relationships":{"R":["B","C",[]]}})",
-         {"B"}, {"R"}},
+         {"B"},
+         {"R"}},
         {R"([{"A":["x"]},{"R":["A","Zed",["p","p"]]}])", {"A"}, {"R"}},
         {R"({"skip":[true,false,null,-0,1.5e-3,"s\"",{"k":{}}],"nodes":{},"relationships":{}})",
-         {}, {}},
+         {},
+         {}},
         {R"({"big":1e999999999999,"nodes":{},"relationships":{}})", {}, {}},
     };
     for (const Case& c : cases) {
@@ -113,9 +118,11 @@ TEST(SchemaJsonRead, ErrorsWithMessageAndPosition) {
         {"true", "invalid type: boolean `true`, expected struct Schema at line 1 column 4"},
         {"-5", "invalid type: integer `-5`, expected struct Schema at line 1 column 2"},
         {"18446744073709551615",
-         "invalid type: integer `18446744073709551615`, expected struct Schema at line 1 column 20"},
-        {"18446744073709551616", "invalid type: floating point `18446744073709551616.0`, expected "
-                                 "struct Schema at line 1 column 20"},
+         "invalid type: integer `18446744073709551615`, expected struct Schema at line 1 column "
+         "20"},
+        {"18446744073709551616",
+         "invalid type: floating point `18446744073709551616.0`, expected "
+         "struct Schema at line 1 column 20"},
         {"1.5", "invalid type: floating point `1.5`, expected struct Schema at line 1 column 3"},
         {"2e3", "invalid type: floating point `2000.0`, expected struct Schema at line 1 column 3"},
         {"1e-400", "invalid type: floating point `0.0`, expected struct Schema at line 1 column 6"},
@@ -124,7 +131,8 @@ TEST(SchemaJsonRead, ErrorsWithMessageAndPosition) {
          "invalid type: string \"a\\\"\\n\xC3\xA9\", expected struct Schema at line 1 column 13"},
         {"{}", "missing field `nodes` at line 1 column 2"},
         {R"({"nodes":{}})", "missing field `relationships` at line 1 column 12"},
-        {R"({"nodes":{},"nodes":{},"relationships":{}})", "duplicate field `nodes` at line 1 column 20"},
+        {R"({"nodes":{},"nodes":{},"relationships":{}})",
+         "duplicate field `nodes` at line 1 column 20"},
         {R"({"relationships":{},"relationships":{}})",
          "duplicate field `relationships` at line 1 column 36"},
         {"[]", "invalid length 0, expected struct Schema with 2 elements at line 1 column 2"},
@@ -137,7 +145,8 @@ TEST(SchemaJsonRead, ErrorsWithMessageAndPosition) {
         {R"({"nodes":{"A":{}}})", "invalid type: map, expected a sequence at line 1 column 15"},
         {R"({"nodes":{"A":"x"}})",
          "invalid type: string \"x\", expected a sequence at line 1 column 17"},
-        {R"({"nodes":{"A":[1]}})", "invalid type: integer `1`, expected a string at line 1 column 16"},
+        {R"({"nodes":{"A":[1]}})",
+         "invalid type: integer `1`, expected a string at line 1 column 16"},
         {R"({"relationships":5})", "invalid type: integer `5`, expected a map at line 1 column 18"},
         {R"({"relationships":{"R":["A","B"]}})",
          "invalid length 2, expected a tuple of size 3 at line 1 column 31"},
@@ -184,10 +193,12 @@ TEST(SchemaJsonRead, ErrorsWithMessageAndPosition) {
         {"{\"x\":\"\xED\xA0\x80\"}", "invalid unicode code point at line 1 column 8"},
         {"{\"x\":\"\xC0\xAF\"}", "invalid unicode code point at line 1 column 7"},
         {"{\"x\":\"\xE2\x86", "EOF while parsing a string at line 1 column 8"},
-        {"{\"x\":\"a\tb\"}", "control character (\\u0000-\\u001F) found while parsing a string "
-                             "at line 1 column 8"},
-        {"{\"x\":\"a\nb\"}", "control character (\\u0000-\\u001F) found while parsing a string "
-                             "at line 1 column 8"},
+        {"{\"x\":\"a\tb\"}",
+         "control character (\\u0000-\\u001F) found while parsing a string "
+         "at line 1 column 8"},
+        {"{\"x\":\"a\nb\"}",
+         "control character (\\u0000-\\u001F) found while parsing a string "
+         "at line 1 column 8"},
         {"{1:2}", "key must be a string at line 1 column 2"},
         {R"({"x":1,})", "trailing comma at line 1 column 8"},
         {R"({"x":[1,]})", "trailing comma at line 1 column 9"},

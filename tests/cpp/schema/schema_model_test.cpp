@@ -64,7 +64,7 @@ TEST(SchemaLookups, MembershipIsExact) {
         bool label;
         bool type;
     };
-    const Case cases[] = {{"Person", true, false}, {"person", false, false},
+    const Case cases[] = {{"Person", true, false},   {"person", false, false},
                           {"Person ", false, false}, {"City", true, false},
                           {"LIVES_IN", false, true}, {"lives_in", false, false}};
     for (const Case& c : cases) {
@@ -82,8 +82,8 @@ TEST(SchemaLookups, MembershipIsExact) {
 
 TEST(SchemaLookups, EndpointsAreReturnedUnchanged) {
     const Schema s = sample();
-    EXPECT_EQ(s.rel_endpoints("VISITED"), std::make_pair(std::string("Tourist"),
-                                                         std::string("Planet")));
+    EXPECT_EQ(s.rel_endpoints("VISITED"),
+              std::make_pair(std::string("Tourist"), std::string("Planet")));
     EXPECT_EQ(s.rel_endpoints("WORKS_FOR")->second, "Company");
     EXPECT_FALSE(s.rel_endpoints("Person").has_value());
 }
@@ -151,8 +151,8 @@ TEST(SchemaMerge, UnitesLabelsTypesAndPropertySets) {
     EXPECT_EQ(ab.node_labels(), (Names{"Movie", "Person"}));
     EXPECT_EQ(ab.node_properties("Person"), (Names{"age", "name"}));
     EXPECT_EQ(ab.node_properties("Movie"), Names{"title"});
-    EXPECT_EQ(ab.rel_endpoints("KNOWS"), std::make_pair(std::string("Person"),
-                                                        std::string("Person")));
+    EXPECT_EQ(ab.rel_endpoints("KNOWS"),
+              std::make_pair(std::string("Person"), std::string("Person")));
     EXPECT_EQ(ab.rel_properties("KNOWS"), (Names{"since", "weight"}));
     EXPECT_EQ(ab.rel_endpoints("ACTED_IN")->second, "Movie");
     // self's entries first, then the new ones in other's order
@@ -160,8 +160,7 @@ TEST(SchemaMerge, UnitesLabelsTypesAndPropertySets) {
     EXPECT_EQ(ab.find_node("Person")->items(), (Names{"name", "age"}));
 
     const Schema ba = merge(b, a);
-    EXPECT_EQ(ba.rel_endpoints("KNOWS"), std::make_pair(std::string("City"),
-                                                        std::string("City")));
+    EXPECT_EQ(ba.rel_endpoints("KNOWS"), std::make_pair(std::string("City"), std::string("City")));
     EXPECT_EQ(ba.rel_properties("KNOWS"), (Names{"since", "weight"}));
     // Neither input changes.
     EXPECT_EQ(a.node_properties("Person"), Names{"name"});
