@@ -1,0 +1,124 @@
+// The Expression value type: deep copies share nothing, and the walking
+// helpers visit in source order.
+#include <gtest/gtest.h>
+
+#include "syntax_test_support.h"
+
+namespace tarnwick::testing {
+namespace {
+
+TEST(ExpressionCopy, CaseCopyOwnsAllFiveParts) {
+    Expression copy;
+    {
+        Expression source = returned("CASE x WHEN 1 THEN 'a' WHEN 2 THEN 'b' ELSE 'c' END");
+        copy = source;
+        auto& c = *source.get_if<Expression::CaseExpression>();
+        c.operand->value = Expression::Variable{"changed"};
+        c.alternatives[1].then = ExprBox(Expression::NullLiteral{});
+    }  // source freed
+    EXPECT_EQ(tree_text(copy), "CaseExpression(x, [1 -> 'a', 2 -> 'b'], 'c')");
+}
+
+TEST(ExpressionCopy, PatternComprehensionCopyOwnsItsPatternAndMaps) {
+    Expression source = returned("[(a {k: [1]})-[:R {w: 2}]->(b) WHERE b.x | b.name]");
+    const Expression copy = source;
+    auto& pc = *source.get_if<Expression::PatternComprehension>();
+    auto& map = std::get<Properties::Map>(pc.element->start.properties->value);
+    map.at("k") = ExprBox(Expression::IntegerLiteral{9});
+    pc.element->chain.clear();
+    EXPECT_EQ(tree_text(copy),
+              "PatternComprehension((a {k: [1]})-[:R {w: 2}]->(b), PropertyLookup(b, x), "
+              "PropertyLookup(b, name))");
+    EXPECT_NE(tree_text(copy), tree_text(source));
+}
+
+TEST(ExpressionCopy, SubqueryAndStatementCopiesAreDeep) {
+    Statement source = built("MATCH (n {a: COUNT { MATCH (m) RETURN m.v + 1 }}) RETURN n");
+    const Statement copy = source;
+    const std::string before = tree_text(copy);
+    source = built("RETURN 0");
+    EXPECT_EQ(tree_text(copy), before);
+    EXPECT_EQ(before, "MATCH (n {a: CountSubquery(MATCH (m) RETURN Add(PropertyLookup(m, v), 1))}) "
+                      "RETURN n");
+}
+
+// Freed exactly once: run under the address sanitizer this catches a
+// double free or a leak of the nested parts.
+TEST(ExpressionCopy, NestedPayloadsFreeCleanly) {
+    for (const char* text :
+         {"reduce(s = 0, x IN [y IN ys WHERE y > 0 | {a: y, b: [y]}] | s + x.a)",
+          "shortestPath((a {p: {q: 1}})-[*1..2 {w: [1, 2]}]-(b))",
+          "EXISTS { (a)-->(b {c: COLLECT { UNWIND [1] AS z RETURN z }}) }",
+          "any(x IN xs WHERE x[1 .. 2] IS NOT NULL)"}) {
+        Expression e = returned(text);
+        Expression copy = e;
+        Expression moved = std::move(copy);
+        copy = moved;
+        EXPECT_EQ(tree_text(copy), tree_text(e)) << text;
+    }
+}
+
+TEST(ExpressionMap, OneEntryPerKeyTextAsWritten) {
+    const Expression map = returned("{a: 1, a: 2, A: 3, `a`: 4}");
+    const auto& entries = map.get_if<Expression::MapLiteral>()->entries;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(tree_text(*entries.at("a")), "2");
+    EXPECT_EQ(tree_text(*entries.at("A")), "3");
+    EXPECT_EQ(tree_text(*entries.at("`a`")), "4");
+}
+
+// Records the visiting order as node texts.
+struct OrderVisitor {
+    std::vector<std::string> events;
+    bool skip_lists = false;
+    bool enter(const Expression& e) {
+        events.push_back("+" + std::string(expression_kind_name(e.kind())));
+        return !(skip_lists && e.kind() == Expression::Kind::ListLiteral);
+    }
+    void leave(const Expression& e) {
+        events.push_back("-" + std::string(expression_kind_name(e.kind())));
+    }
+};
+
+TEST(ExpressionWalk, PreAndPostOrderInSourceOrder) {
+    OrderVisitor visitor;
+    walk_expression(returned("f(a - 1, [x])"), visitor);
+    const std::vector<std::string> expected = {
+        "+FunctionInvocation", "+Subtract",    "+Variable",    "-Variable",
+        "+IntegerLiteral",     "-IntegerLiteral", "-Subtract", "+ListLiteral",
+        "+Variable",           "-Variable",   "-ListLiteral", "-FunctionInvocation"};
+    EXPECT_EQ(visitor.events, expected);
+}
+
+TEST(ExpressionWalk, EnterFalseSkipsChildrenAndLeave) {
+    OrderVisitor visitor;
+    visitor.skip_lists = true;
+    walk_expression(returned("[1, 2] + 3"), visitor);
+    const std::vector<std::string> expected = {"+Add", "+ListLiteral", "+IntegerLiteral",
+                                               "-IntegerLiteral", "-Add"};
+    EXPECT_EQ(visitor.events, expected);
+}
+
+TEST(ExpressionWalk, ChildrenOfCompoundFormsInSourceOrder) {
+    std::vector<std::string> texts;
+    const Expression e = returned("CASE k WHEN 1 THEN 2 ELSE 3 END");
+    for_each_child(e, [&](const Expression& child) { texts.push_back(tree_text(child)); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"k", "1", "2", "3"}));
+    texts.clear();
+    const Expression r = returned("reduce(s = 0, x IN xs | s + x)");
+    for_each_child(r, [&](const Expression& child) { texts.push_back(tree_text(child)); });
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "xs", "Add(s, x)"}));
+}
+
+TEST(ExpressionWalk, LeftSpineFollowsTheChain) {
+    const Expression e = returned("-n.a[0] + 1 + 2");
+    std::vector<std::string> kinds;
+    for (const Expression* node : left_spine(e))
+        kinds.emplace_back(expression_kind_name(node->kind()));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Add", "Add", "Negate", "Subscript",
+                                               "PropertyLookup", "Variable"}));
+    EXPECT_EQ(spine_child(returned("f(x)")), nullptr);
+}
+
+}  // namespace
+}  // namespace tarnwick::testing
