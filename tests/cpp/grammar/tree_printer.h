@@ -2,10 +2,10 @@
 // as `rule [start,end) "text"`.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "parser/grammar/parse.h"
 
@@ -58,7 +58,8 @@ inline std::string child_rules(const ParseTree& tree, ParseTree::Index i) {
 inline ParseTree parse_ok(std::string_view query, Rule start = Rule::cypher) {
     ParseOutcome outcome = parse_cypher(start, query);
     if (auto* tree = std::get_if<ParseTree>(&outcome)) return *tree;
-    ADD_FAILURE() << "rejected: " << query << "\n" << syntax_error_text(std::get<GrammarError>(outcome));
+    ADD_FAILURE() << "rejected: " << query << "\n"
+                  << syntax_error_text(std::get<GrammarError>(outcome));
     return ParseTree();
 }
 
