@@ -233,3 +233,25 @@ def test_concurrent_batches_on_one_validator():
     for t in threads:
         t.join()
     assert failures == []
+
+
+def test_interpreter_exit_during_a_daemon_threads_batch():
+    # The interpreter ends daemon threads that take the lock back during shutdown; one that
+    # is inside a batch at that moment must end quietly, not abort the process.
+    for _ in range(5):
+        out = run_python("""
+            import threading, time
+            queries = ["MATCH (p:Person)-[:ACTED_IN]->(m:Movie) RETURN p.name"] * 200
+            started = threading.Event()
+
+            def batches():
+                started.set()
+                while True:
+                    v.validate_batch(queries)
+
+            threading.Thread(target=batches, daemon=True).start()
+            started.wait()
+            time.sleep(0.2)
+            print("exiting")
+        """, {"TARNWICK_NUM_THREADS": "2"})
+        assert out == "exiting"

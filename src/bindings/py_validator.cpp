@@ -2,6 +2,8 @@
 // copy of a schema.
 #include "bindings/py_validator.h"
 
+#include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,9 +44,32 @@ PyObject* validator_validate(PyObject* self, PyObject* const* args, Py_ssize_t n
     });
 }
 
+// One batch between its argument conversion and its list of results.
+struct Batch {
+    Shared<Validator> validator;
+    std::vector<std::string> texts;
+    ThreadPool* pool;
+    std::vector<ValidationResult> results;
+    std::exception_ptr failure;
+};
+
+// Runs without the interpreter lock; touches no Python object.
+void run_batch(Batch& batch) noexcept {
+    try {
+        const Schema& schema = batch.validator->schema;
+        const std::vector<std::string>& texts = batch.texts;
+        batch.results = parallel_map<ValidationResult>(
+            *batch.pool, texts.size(),
+            [&](std::size_t i) { return validate_query(texts[i], schema); });
+    } catch (...) {
+        batch.failure = std::current_exception();
+    }
+    std::vector<std::string>().swap(batch.texts);
+}
+
 PyObject* validator_validate_batch(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                    PyObject* kwnames) {
-    return trap([&] {
+    Batch* batch = trap([&]() -> Batch* {
         static const Parameters<1> params{"Tarnwick.validate_batch()", {"queries"}};
         auto [queries] = params.match(args, nargs, kwnames);
         auto validator = validator_class.shared(self);
@@ -54,15 +79,21 @@ PyObject* validator_validate_batch(PyObject* self, PyObject* const* args, Py_ssi
         // Made (and sized from the environment) with the lock held, so no Python thread can
         // change the environment while it is read.
         ThreadPool& pool = global_pool();
-        std::vector<ValidationResult> results;
-        {
-            ReleasedGil released;
-            const Schema& schema = validator->schema;
-            results = parallel_map<ValidationResult>(pool, texts.size(), [&](std::size_t i) {
-                return validate_query(texts[i], schema);
-            });
-            std::vector<std::string>().swap(texts);
-        }
+        return new Batch{std::move(validator), std::move(texts), &pool, {}, {}};
+    });
+    if (batch == nullptr) return nullptr;
+
+    PyThreadState* thread_state = PyEval_SaveThread();
+    run_batch(*batch);
+    // Outside every trap on purpose: when the interpreter is shutting down, taking the lock
+    // back ends a daemon thread by unwinding its stack, and a trap or a destructor in the way
+    // would abort the process instead. The batch is then left to the exiting process.
+    PyEval_RestoreThread(thread_state);
+
+    return trap([&] {
+        std::unique_ptr<Batch> owned(batch);
+        if (owned->failure) std::rethrow_exception(owned->failure);
+        std::vector<ValidationResult>& results = owned->results;
         Ref list = result(PyList_New(static_cast<Py_ssize_t>(results.size())));
         for (std::size_t i = 0; i < results.size(); ++i) {
             Ref object = new_validation_result_object(std::move(results[i]));
