@@ -1,6 +1,7 @@
 #include "bindings/py_query_info.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <variant>
@@ -73,7 +74,7 @@ void collect_node_info(const NodePattern& node, const Found& found) {
     }
 }
 
-void collect_pattern_info(const std::vector<PatternPart>& parts, const Found& found) {
+void collect_pattern_info(std::span<const PatternPart> parts, const Found& found) {
     for (const PatternPart& part : parts) {
         collect_node_info(part.element.start, found);
         for (const PatternHop& hop : part.element.chain) {
@@ -96,7 +97,7 @@ void collect_updating_info(const UpdatingClause& clause, const Found& found) {
     if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
         collect_pattern_info(create->pattern, found);
     } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
-        collect_pattern_info({merge->pattern_part}, found);
+        collect_pattern_info({&merge->pattern_part, 1}, found);
     }
 }
 
