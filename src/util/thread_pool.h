@@ -58,7 +58,8 @@ public:
     // Runs body(context, begin, end) over contiguous pieces covering [0, n) on
     // the workers and waits until every piece has ended. When a piece throws,
     // pieces not yet started are skipped and the first exception is rethrown
-    // here once the running ones have finished.
+    // here once the running ones have finished. Safe to call from several threads at once;
+    // never from a pool thread, which would wait on itself.
     using PieceFn = void (*)(void* context, std::size_t begin, std::size_t end);
     void run_pieces(std::size_t n, PieceFn body, void* context);
 
