@@ -152,3 +152,14 @@ def test_class_and_function_surface():
     assert tw.parse_query.__self__ is tw
     assert tw.parse_query.__text_signature__ == "(query)"
     assert "schema" in tw.parse_query.__doc__ and "ACTED_IN" in tw.parse_query.__doc__
+
+
+@pytest.mark.parametrize("depth", [60, 10_000])
+def test_nested_subqueries_keep_keys_only(depth):
+    query = ("MATCH (n) RETURN " + "COUNT { MATCH (m:L)-[:T]->() RETURN " * depth + "m.deep"
+             + " }" * depth)
+    info = tw.parse_query(query)
+    if info.is_valid:
+        assert (info.labels_used, info.rel_types_used, info.properties_used) == ([], [], ["deep"])
+    else:
+        assert depth > 1000 and info.errors[0].startswith("Parse error: ")
