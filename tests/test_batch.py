@@ -36,6 +36,10 @@ def run_python(body, env=None, timeout=300):
     return done.stdout.strip()
 
 
+def processors():
+    return len(os.sched_getaffinity(0))
+
+
 # At most one unknown key per property map, so no result depends on hash order.
 TEMPLATES = [
     "MATCH (p:Person) WHERE p.age > {i} RETURN p.name",
@@ -71,11 +75,7 @@ EQUAL_TO_ONE_BY_ONE = """
 @pytest.mark.parametrize("threads", [1, 8])
 def test_batch_equals_one_by_one_validation(threads):
     out = run_python(EQUAL_TO_ONE_BY_ONE, {"TARNWICK_NUM_THREADS": str(threads)})
-    assert out == str(threads)
-
-
-def processors():
-    return len(os.sched_getaffinity(0))
+    assert out == str(min(threads, 4 * processors()))
 
 
 POOL_SIZES = [
