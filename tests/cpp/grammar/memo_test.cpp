@@ -9,11 +9,7 @@
 namespace tarnwick {
 namespace {
 
-std::string repeat(std::string_view s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
+using testing::repeat;
 
 // One parse's visible outcome: the tree, or the error position and list.
 struct Outcome {

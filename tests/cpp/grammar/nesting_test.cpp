@@ -10,11 +10,7 @@
 namespace tarnwick {
 namespace {
 
-std::string repeat(std::string_view s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
+using testing::repeat;
 
 // Runs `fn` on a thread whose whole stack is 1 MiB.
 void on_small_stack(const std::function<void()>& fn) {

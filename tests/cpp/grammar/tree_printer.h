@@ -55,6 +55,12 @@ inline std::string child_rules(const ParseTree& tree, ParseTree::Index i) {
     return out;
 }
 
+inline std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 inline ParseTree parse_ok(std::string_view query, Rule start = Rule::cypher) {
     ParseOutcome outcome = parse_cypher(start, query);
     if (auto* tree = std::get_if<ParseTree>(&outcome)) return *tree;
