@@ -69,7 +69,7 @@ class ClassSpec {
 template <typename T>
 class Shared {
   public:
-    Shared(Native<T>* object) : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
+    explicit Shared(Native<T>* object) : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
         if (!object->borrow.try_shared()) {
             object_ = Ref();  // not borrowed: the destructor must not give anything back
             throw_error(PyExc_RuntimeError, "Already mutably borrowed");
@@ -94,7 +94,8 @@ class Shared {
 template <typename T>
 class Exclusive {
   public:
-    Exclusive(Native<T>* object) : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
+    explicit Exclusive(Native<T>* object)
+        : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
         if (!object->borrow.try_exclusive()) {
             object_ = Ref();  // not borrowed: the destructor must not give anything back
             throw_error(PyExc_RuntimeError, "Already borrowed");
