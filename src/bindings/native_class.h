@@ -71,7 +71,6 @@ class Shared {
   public:
     explicit Shared(Native<T>* object) : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
         if (!object->borrow.try_shared()) {
-            object_ = Ref();  // not borrowed: the destructor must not give anything back
             throw_error(PyExc_RuntimeError, "Already mutably borrowed");
         }
     }
@@ -97,7 +96,6 @@ class Exclusive {
     explicit Exclusive(Native<T>* object)
         : object_(Ref::borrow(reinterpret_cast<PyObject*>(object))) {
         if (!object->borrow.try_exclusive()) {
-            object_ = Ref();  // not borrowed: the destructor must not give anything back
             throw_error(PyExc_RuntimeError, "Already borrowed");
         }
     }
