@@ -1,5 +1,6 @@
 #include "util/string_hash.h"
 
+#include <chrono>
 #include <random>
 
 namespace tarnwick {
@@ -11,11 +12,20 @@ struct SipKey {
 };
 
 SipKey draw_key() {
-    std::random_device device;
-    auto word = [&device] {
-        return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
-    };
-    return {word(), word()};
+    try {
+        std::random_device device;
+        auto word = [&device] {
+            return (static_cast<std::uint64_t>(device()) << 32) ^
+                   static_cast<std::uint64_t>(device());
+        };
+        return {word(), word()};
+    } catch (...) {
+        // No system randomness: fall back to the clock and an address, weaker but working.
+        const auto now =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        const auto where = reinterpret_cast<std::uintptr_t>(&now);
+        return {now * 0x9E3779B97F4A7C15ULL, static_cast<std::uint64_t>(where) ^ (now >> 7)};
+    }
 }
 
 const SipKey& process_key() {
