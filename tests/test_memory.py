@@ -1,7 +1,7 @@
 """Repeated calls, valid and failing, leave memory and reference counts flat."""
 
+import ctypes
 import gc
-import os
 import sys
 
 import _tarnwick
@@ -12,9 +12,21 @@ RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City"
 JSON = Schema(NODES, RELS).to_json()
 
 
-def rss_bytes():
-    with open("/proc/self/statm") as statm:
-        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+class MallInfo2(ctypes.Structure):
+    _fields_ = [
+        (name, ctypes.c_size_t)
+        for name in "arena ordblks smblks hblks hblkhd usmblks fsmblks uordblks fordblks keepcost".split()
+    ]
+
+
+def heap_bytes():
+    """Bytes the C heap has handed out (native allocations), or None off glibc."""
+    try:
+        mallinfo2 = ctypes.CDLL(None).mallinfo2
+    except (AttributeError, OSError):
+        return None
+    mallinfo2.restype = MallInfo2
+    return mallinfo2().uordblks
 
 
 def expect(error, call, *args, **kwargs):
@@ -101,7 +113,7 @@ def one_round(s, other, label, bad):
 def test_repeated_calls_keep_memory_and_references_flat():
     s = Schema(NODES, RELS)
     other = Schema({"Person": ["email"], "Company": ["name"]}, {"WORKS_AT": ("Person", "Company", [])})
-    label = "Person" + "x" * 0  # a str object of our own to count references to
+    label = "".join(["Per", "son"])  # a str object of our own to count references to
     bad = object()
     counts = [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)]
 
@@ -109,14 +121,13 @@ def test_repeated_calls_keep_memory_and_references_flat():
     for _ in range(rounds // 4):
         one_round(s, other, label, bad)
     gc.collect()
-    before = rss_bytes()
+    blocks, heap = sys.getallocatedblocks(), heap_bytes()
     for _ in range(rounds):
         one_round(s, other, label, bad)
     gc.collect()
-    grown = rss_bytes() - before
 
     assert [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)] == counts
-    # a leak of one small object per call would be well over ten megabytes; a sanitizer's
-    # quarantine keeps freed memory resident, so there only the reference counts tell
-    if "asan" not in os.environ.get("LD_PRELOAD", ""):
-        assert grown < 2 * 1024 * 1024, f"resident memory grew by {grown} bytes"
+    # one leaked object or native allocation in any entry would grow these by `rounds`
+    assert sys.getallocatedblocks() - blocks < 100
+    if heap is not None:
+        assert heap_bytes() - heap < 16 * 1024
