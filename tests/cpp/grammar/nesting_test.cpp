@@ -70,6 +70,14 @@ const Deep kDeep[] = {
      }},
 };
 
+// What parsing may take of a 1 MiB stack at the bound, leaving the rest to
+// the builder and the checks; unoptimised and instrumented frames are larger.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kParseStackBudget = std::size_t{1} << 18;
+#else
+constexpr std::size_t kParseStackBudget = std::size_t{3} << 18;
+#endif
+
 class TooDeep : public ::testing::TestWithParam<Deep> {};
 
 TEST_P(TooDeep, HundredThousandLevelsFailCleanlyOnAOneMebibyteStack) {
@@ -107,7 +115,7 @@ TEST_P(TooDeep, JustInsideTheBoundParses) {
         }
         EXPECT_LE(stats.max_depth, kMaxNestingDepth);
         EXPECT_GE(stats.max_depth, kMaxNestingDepth - 2);
-        EXPECT_LT(stats.stack_bytes, std::size_t{1} << 18) << "parse stack at the bound";
+        EXPECT_LT(stats.stack_bytes, kParseStackBudget) << "parse stack at the bound";
         EXPECT_LE(tree_depth(std::get<ParseTree>(outcome)), kMaxTreeDepth);
         return;
     }
