@@ -73,3 +73,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// Subqueries, FOREACH bodies and comprehensions recurse as the text nests; at the parser's
+// nesting bound that still fits a 1 MiB stack.
+struct NestCase {
+    std::string name;
+    std::string prefix, open, middle, close;
+};
+
+std::string nested(const NestCase& c, int depth) {
+    std::string q = c.prefix;
+    for (int i = 0; i < depth; ++i) q += c.open;
+    q += c.middle;
+    for (int i = 0; i < depth; ++i) q += c.close;
+    return q;
+}
+
+class DeepNestingTest : public testing::TestWithParam<NestCase> {};
+
+TEST_P(DeepNestingTest, DeepestAcceptedNestingFitsSmallStack) {
+    const NestCase& c = GetParam();
+    int depth = 110;
+    ValidationResult result;
+    // The deepest nesting the parser accepts; the parse itself runs on the small stack too.
+    for (; depth > 0; --depth) {
+        on_small_stack([&] { result = validate_query(nested(c, depth), movie_schema()); });
+        if (result.syntax_errors.empty()) break;
+    }
+    ASSERT_GT(depth, 20);
+    EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nesting, DeepNestingTest,
+    testing::Values(
+        NestCase{"CallSubqueries", "MATCH (n:Person) ", "CALL { WITH n ", "RETURN n AS n",
+                 " } RETURN n AS n"},
+        NestCase{"CountSubqueries", "MATCH (n:Person) RETURN ", "COUNT { MATCH (n) WHERE ",
+                 "true", " > 0 RETURN n } > 0"},
+        NestCase{"Foreach", "MATCH (n:Person) ", "FOREACH (x IN [1] | ", "SET n.name = x", ")"},
+        NestCase{"PatternComprehensions", "RETURN ", "[(a:Person)-[:KNOWS]->(b:Person) | ",
+                 "b.name", "]"},
+        NestCase{"ListComprehensions", "RETURN ", "[x IN [1] | ", "x", "]"}),
+    [](const testing::TestParamInfo<NestCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tarnwick
