@@ -110,6 +110,39 @@ def one_round(s, other, label, bad):
     expect(OverflowError, _tarnwick.CypherGenerator, s, -1)
 
 
+def other_round(v, g, queries, bad):
+    result = v.validate(queries[0])
+    for attribute in ("is_valid", "errors", "syntax_errors", "semantic_errors", "warnings", "fixed_query"):
+        getattr(result, attribute)
+    result.to_dict()
+    result.to_json()
+    repr(result), len(result), bool(result)
+    for diagnostic in result.diagnostics:
+        for attribute in ("code", "code_name", "severity", "message", "suggestion_original",
+                          "suggestion_replacement", "suggestion_description", "position_line",
+                          "position_col"):
+            getattr(diagnostic, attribute)
+        diagnostic.to_dict()
+        repr(diagnostic)
+    v.validate(queries[1])
+    v.validate_batch(queries)
+    v.schema
+    repr(v)
+    expect(TypeError, v.validate, bad)
+    expect(TypeError, v.validate_batch, [queries[0], bad])
+    info = _tarnwick.parse_query(queries[0])
+    for attribute in ("is_valid", "errors", "labels_used", "rel_types_used", "properties_used"):
+        getattr(info, attribute)
+    repr(info), bool(info)
+    _tarnwick.parse_query(queries[1])
+    g.generate("match_return")
+    g.generate_batch("create", 3)
+    g.supported_types()
+    repr(g)
+    expect(ValueError, g.generate, "nope")
+    expect(TypeError, g.generate_batch, "create", bad)
+
+
 def test_repeated_calls_keep_memory_and_references_flat():
     s = Schema(NODES, RELS)
     other = Schema({"Person": ["email"], "Company": ["name"]}, {"WORKS_AT": ("Person", "Company", [])})
@@ -128,6 +161,28 @@ def test_repeated_calls_keep_memory_and_references_flat():
 
     assert [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)] == counts
     # one leaked object or native allocation in any entry would grow these by `rounds`
+    assert sys.getallocatedblocks() - blocks < 100
+    if heap is not None:
+        assert heap_bytes() - heap < 16 * 1024
+
+
+def test_the_other_classes_keep_memory_and_references_flat():
+    v = _tarnwick.Tarnwick(Schema(NODES, RELS))
+    g = _tarnwick.CypherGenerator(Schema(NODES, RELS), seed=5)
+    queries = ["MATCH (p:Persn)-[:ACTED_IN]->(m:Movie) WHERE p.nme = 1 RETURN p, m.title", "MATCH (n"]
+    bad = object()
+    counts = [sys.getrefcount(x) for x in (v, g, bad, *queries)]
+
+    rounds = 1500  # about 30 entries and 40 attribute reads each
+    for _ in range(rounds // 4):
+        other_round(v, g, queries, bad)
+    gc.collect()
+    blocks, heap = sys.getallocatedblocks(), heap_bytes()
+    for _ in range(rounds):
+        other_round(v, g, queries, bad)
+    gc.collect()
+
+    assert [sys.getrefcount(x) for x in (v, g, bad, *queries)] == counts
     assert sys.getallocatedblocks() - blocks < 100
     if heap is not None:
         assert heap_bytes() - heap < 16 * 1024
