@@ -62,8 +62,12 @@ std::string properties_text(const Properties& properties) {
 }
 
 std::string node_text(const NodePattern& node) {
-    std::string out = "(" + node.variable.value_or("");
-    for (const std::string& label : node.labels) out += ":" + label;
+    std::string out = "(";
+    out += node.variable.value_or("");
+    for (const std::string& label : node.labels) {
+        out += ':';
+        out += label;
+    }
     if (node.properties) {
         if (out.size() > 1) out += " ";
         out += properties_text(*node.properties);
@@ -73,7 +77,10 @@ std::string node_text(const NodePattern& node) {
 
 std::string relationship_text(const RelationshipPattern& rel) {
     std::string detail = rel.variable.value_or("");
-    for (std::size_t k = 0; k < rel.types.size(); ++k) detail += (k == 0 ? ":" : "|") + rel.types[k];
+    for (std::size_t k = 0; k < rel.types.size(); ++k) {
+        detail += k == 0 ? ':' : '|';
+        detail += rel.types[k];
+    }
     if (rel.range) {
         detail += "*";
         if (rel.range->min) detail += std::to_string(*rel.range->min);

@@ -20,13 +20,19 @@ std::string pattern_text(const std::vector<PatternPart>& parts) {
 
 std::string keys_text(const std::string& variable, const std::vector<std::string>& keys) {
     std::string out = variable;
-    for (const std::string& key : keys) out += "." + key;
+    for (const std::string& key : keys) {
+        out += '.';
+        out += key;
+    }
     return out;
 }
 
 std::string labels_text(const std::string& variable, const std::vector<std::string>& labels) {
     std::string out = variable;
-    for (const std::string& label : labels) out += ":" + label;
+    for (const std::string& label : labels) {
+        out += ':';
+        out += label;
+    }
     return out;
 }
 
