@@ -135,6 +135,10 @@ ParseOutcome parse_cypher(Rule start, std::string_view query) {
     return parse_cypher(start, query, nullptr);
 }
 
+namespace {
+constexpr std::size_t kKeepBuffersUpTo = std::size_t{1} << 16;
+}  // namespace
+
 ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats) {
     // Offsets are 32-bit; a longer text is refused where it starts.
     if (query.size() >= std::numeric_limits<std::uint32_t>::max()) {
@@ -148,13 +152,21 @@ ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats)
         matched = parser.run(start);
     } catch (const grammar::TooDeep& deep) {
         if (stats) parser.fill_stats(*stats);
+        if (query.size() > kKeepBuffersUpTo) parser = grammar::Parser();
         return grammar::make_error(query, deep.position, {}, true);
     }
     if (stats) parser.fill_stats(*stats);
-    if (matched) return ParseTree(query, parser.take_nodes());
-    std::vector<Rule> expected = parser.expected_rules();
-    if (expected.empty()) expected.push_back(start);  // a silent start rule records nothing
-    return grammar::make_error(query, parser.attempt_position(), std::move(expected), false);
+    ParseOutcome outcome;
+    if (matched) {
+        outcome = ParseTree(query, parser.take_nodes());
+    } else {
+        std::vector<Rule> expected = parser.expected_rules();
+        if (expected.empty()) expected.push_back(start);  // a silent start rule records nothing
+        outcome = grammar::make_error(query, parser.attempt_position(), std::move(expected), false);
+    }
+    // A thread keeps the buffers of ordinary parses, not those of a huge one.
+    if (query.size() > kKeepBuffersUpTo) parser = grammar::Parser();
+    return outcome;
 }
 
 }  // namespace tarnwick
