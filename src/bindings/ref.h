@@ -26,9 +26,11 @@ class Ref {
 
     Ref(Ref&& other) noexcept : object_(other.release()) {}
     Ref& operator=(Ref&& other) noexcept {
-        PyObject* old = object_;
-        object_ = other.release();
-        Py_XDECREF(old);
+        if (this != &other) {
+            PyObject* old = object_;
+            object_ = other.release();
+            Py_XDECREF(old);  // last, since freeing may run Python code that reads this Ref
+        }
         return *this;
     }
     Ref(const Ref&) = delete;
