@@ -1,5 +1,5 @@
 // Time per validate_query on the typical query set, single thread, against a schema that knows
-// the set's labels, types and most of its keys (so the typical run is mostly clean).
+// the set's labels, types and keys (so the typical run raises warnings only).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 tarnwick::Schema typical_schema() {
     using tarnwick::PropertySet;
     tarnwick::Schema s;
-    s.set_node("Person", PropertySet{"name", "age", "city", "email", "phone", "title"});
+    s.set_node("Person",
+               PropertySet{"name", "age", "city", "email", "phone", "title", "tags", "updated"});
     s.set_node("Movie", PropertySet{"title", "released"});
     s.set_node("Customer", PropertySet{"name", "email"});
     s.set_node("Order", PropertySet{"id", "status", "created"});
