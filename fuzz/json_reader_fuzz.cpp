@@ -1,4 +1,4 @@
-// libFuzzer harness for the schema JSON reader.
+// libFuzzer harness for the schema JSON reader (built by fuzz/CMakeLists.txt, or by hand):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/json_reader_fuzz.cpp \
 //     src/schema/*.cpp
 //     src/util/{string_hash,debug_escape,debug_escape_table,json_reader,json_writer}.cpp
