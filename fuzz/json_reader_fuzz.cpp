@@ -1,7 +1,7 @@
 // libFuzzer harness for the schema JSON reader (built by fuzz/CMakeLists.txt, or by hand):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/json_reader_fuzz.cpp \
-//     src/schema/*.cpp
-//     src/util/{string_hash,debug_escape,debug_escape_table,json_reader,json_writer}.cpp
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc
+//     fuzz/json_reader_fuzz.cpp src/schema/*.cpp src/util/string_hash.cpp
+//     src/util/debug_escape*.cpp src/util/json_reader.cpp src/util/json_writer.cpp
 // Every input must give a schema or an error with a position; an accepted
 // schema must write JSON that reads back to the same text.
 #include <cstddef>
