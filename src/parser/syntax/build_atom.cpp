@@ -105,7 +105,8 @@ Expression build_quantifier(const ParseTree& tree, Index node) {
     const std::string_view text = tree.node_text(node);
     if (has_word_at(text, 0, "ALL")) return quantifier_from<Expression::QuantifierAll>(tree, node);
     if (has_word_at(text, 0, "ANY")) return quantifier_from<Expression::QuantifierAny>(tree, node);
-    if (has_word_at(text, 0, "NONE")) return quantifier_from<Expression::QuantifierNone>(tree, node);
+    if (has_word_at(text, 0, "NONE"))
+        return quantifier_from<Expression::QuantifierNone>(tree, node);
     return quantifier_from<Expression::QuantifierSingle>(tree, node);
 }
 

@@ -243,14 +243,16 @@ Expression build_postfix_expr(const ParseTree& tree, Index node) {
             case Rule::property_lookup: {
                 const Index key = child_at(tree, op, 0);
                 if (key == kNoNode) fail("Property lookup missing key");
-                current = Expression::PropertyLookup{ExprBox(std::move(current)), text_of(tree, key)};
+                current =
+                    Expression::PropertyLookup{ExprBox(std::move(current)), text_of(tree, key)};
                 break;
             }
             case Rule::subscript_op: {
                 const Index index = child_at(tree, op, 0);
                 if (index == kNoNode) fail("Subscript missing index");
                 Expression built = build_expression(tree, index);
-                current = Expression::Subscript{ExprBox(std::move(current)), ExprBox(std::move(built))};
+                current =
+                    Expression::Subscript{ExprBox(std::move(current)), ExprBox(std::move(built))};
                 break;
             }
             case Rule::list_slice_op: {

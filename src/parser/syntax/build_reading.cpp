@@ -45,7 +45,8 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
         case Rule::call_subquery: {
             const Index query = child_at(tree, first, 0);
             if (query == kNoNode) fail("Empty CALL subquery");
-            return {ReadingClause::CallSubquery{Box<RegularQuery>(build_regular_query(tree, query))}};
+            return {
+                ReadingClause::CallSubquery{Box<RegularQuery>(build_regular_query(tree, query))}};
         }
         case Rule::match_clause:
             return {build_match(tree, first)};

@@ -31,7 +31,8 @@ template <class T>
 concept LeafPayload =
     std::is_same_v<T, Expression::IntegerLiteral> || std::is_same_v<T, Expression::FloatLiteral> ||
     std::is_same_v<T, Expression::StringLiteral> || std::is_same_v<T, Expression::BooleanLiteral> ||
-    std::is_same_v<T, Expression::NullLiteral> || std::is_same_v<T, Expression::Variable> ||
+    std::is_same_v<T, Expression::NullLiteral> || std::is_same_v<T, Expression::MapLiteral> ||
+    std::is_same_v<T, Expression::Variable> ||
     std::is_same_v<T, Expression::Parameter> || std::is_same_v<T, Expression::CountStar> ||
     std::is_same_v<T, Expression::ShortestPath> || std::is_same_v<T, Expression::ExistsSubquery> ||
     std::is_same_v<T, Expression::CountSubquery> ||
@@ -39,7 +40,9 @@ concept LeafPayload =
 
 // Payload copies whose direct sub-expressions are left to later jobs. The
 // patterns and queries of the leaf payloads copy normally: their depth is
-// the query's nesting depth, which the parser bounds.
+// the query's nesting depth, which the parser bounds. A map copies whole, so
+// that the copy keeps the iteration order of its source; each value is then
+// copied by its own work list.
 template <LeafPayload T>
 T shallow(const T& n, CopyJobs&) {
     return n;
@@ -63,12 +66,6 @@ Expression::QuantifierOp<Tag> shallow(const Expression::QuantifierOp<Tag>& n, Co
 }
 Expression::ListLiteral shallow(const Expression::ListLiteral& n, CopyJobs& jobs) {
     return {copy_slots(n.elements, jobs)};
-}
-Expression::MapLiteral shallow(const Expression::MapLiteral& n, CopyJobs& jobs) {
-    Expression::MapLiteral out;
-    out.entries.reserve(n.entries.size());
-    for (const auto& [key, value] : n.entries) out.entries.emplace(key, copy_slot(value, jobs));
-    return out;
 }
 Expression::PropertyLookup shallow(const Expression::PropertyLookup& n, CopyJobs& jobs) {
     return {copy_slot(n.object, jobs), n.key};

@@ -14,14 +14,9 @@ int digit_value(char c) {
     return 99;
 }
 
-// Sign, radix prefix and digits; absent when the text does not read so or
-// the value leaves the signed 64-bit range.
+// Radix prefix, then an optional sign and the digits; absent when the text
+// does not read so or the value leaves the signed 64-bit range.
 std::optional<std::int64_t> read_integer(std::string_view t) {
-    bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
-    }
     int radix = 10;
     if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
         radix = 16;
@@ -29,6 +24,11 @@ std::optional<std::int64_t> read_integer(std::string_view t) {
     } else if (t.size() >= 2 && t[0] == '0' && t[1] == 'o') {
         radix = 8;
         t.remove_prefix(2);
+    }
+    bool negative = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
     }
     if (t.empty()) return std::nullopt;
     // Accumulate the magnitude; 2^63 is allowed for a negative value.

@@ -115,7 +115,8 @@ std::string updating_text(const UpdatingClause& clause) {
                 return "CREATE " + pattern_text(n.pattern);
             } else if constexpr (std::is_same_v<T, UpdatingClause::Merge>) {
                 std::string out = "MERGE " + tree_text(n.pattern_part);
-                for (const auto& items : n.on_match) out += " ON MATCH SET " + set_items_text(items);
+                for (const auto& items : n.on_match)
+                    out += " ON MATCH SET " + set_items_text(items);
                 for (const auto& items : n.on_create)
                     out += " ON CREATE SET " + set_items_text(items);
                 return out;

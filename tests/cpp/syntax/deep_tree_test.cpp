@@ -27,7 +27,8 @@ struct CountingVisitor {
 
 // The first RETURN item of a statement.
 const Expression& first_item(const Statement& s) {
-    return std::get<SinglePartQuery>(s.query.first.value).return_clause->body.items.at(0).expression;
+    const auto& single = std::get<SinglePartQuery>(s.query.first.value);
+    return single.return_clause->body.items.at(0).expression;
 }
 
 struct Chain {
@@ -75,7 +76,8 @@ TEST_P(LongChain, BuildsCopiesWalksAndFreesOnOneMiB) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, LongChain,
     ::testing::Values(
-        Chain{"add", "RETURN 1" + repeat(" + 1", kTerms - 1), 2 * kTerms - 1, Expression::Kind::Add},
+        Chain{"add", "RETURN 1" + repeat(" + 1", kTerms - 1), 2 * kTerms - 1,
+              Expression::Kind::Add},
         Chain{"subtract_multiply", "RETURN 1" + repeat(" - 2 * 3", kTerms / 2),
               1 + (kTerms / 2) * 4, Expression::Kind::Subtract},
         Chain{"and", "RETURN true" + repeat(" AND x", kTerms - 1), 2 * kTerms - 1,

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\"it's\"", "'it's'"}, Case{"true", "true"}, Case{"TRUE", "true"},
         Case{"True", "true"}, Case{"false", "false"}, Case{"null", "null"},
         Case{"[]", "[]"}, Case{"[1, 'a', [2]]", "[1, 'a', [2]]"}, Case{"{}", "{}"},
-        Case{"{a: 1, `b c`: 2}", "{`b c`: 2, a: 1}"}, Case{"{a: 1, A: 2, `a`: 3}", "{A: 2, `a`: 3, a: 1}"}));
+        Case{"{a: 1, `b c`: 2}", "{`b c`: 2, a: 1}"},
+        Case{"{a: 1, A: 2, `a`: 3}", "{A: 2, `a`: 3, a: 1}"}));
 
 INSTANTIATE_TEST_SUITE_P(
     NamesAndPostfix, ExpressionBuild,
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"s ENDS /* c */ WITH 'z'", "EndsWith(s, 'z')"},
         Case{"s ENDS WITH 'z'", "EndsWith(s, 'z')"},
         Case{"a < b <= c", "LessOrEqual(LessThan(a, b), c)"},
-        Case{"a - b - c", "Subtract(Subtract(a, b), c)"}, Case{"a - b + c", "Add(Subtract(a, b), c)"},
+        Case{"a - b - c", "Subtract(Subtract(a, b), c)"},
+        Case{"a - b + c", "Add(Subtract(a, b), c)"},
         Case{"a - /* + */ b", "Subtract(a, b)"}, Case{"a + // -\n b", "Add(a, b)"},
         Case{"1--1", "Subtract(1, Negate(1))"}, Case{"8 / 2 * 3", "Multiply(Divide(8, 2), 3)"},
         Case{"8 /* / */ * 2", "Multiply(8, 2)"}, Case{"2 * 7 % 3", "Multiply(2, Modulo(7, 3))"},
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"count(distinctn)", "count(DISTINCT n)"},
         Case{"count(n.distinctName)", "count(PropertyLookup(n, distinctName))"},
         Case{"f('distinct')", "f('distinct')"}, Case{"f()", "f()"},
-        Case{"a.b.c(1, 2)", "a.b.c(1, 2)"}, Case{"exists(n.name)", "exists(PropertyLookup(n, name))"},
+        Case{"a.b.c(1, 2)", "a.b.c(1, 2)"},
+        Case{"exists(n.name)", "exists(PropertyLookup(n, name))"},
         Case{"CASE x WHEN 1 THEN 'a' ELSE 'b' END", "CaseExpression(x, [1 -> 'a'], 'b')"},
         Case{"CASE WHEN a THEN 1 WHEN b THEN 2 ELSE 3 END",
              "CaseExpression(_, [a -> 1, b -> 2], 3)"},

@@ -67,6 +67,22 @@ TEST(ExpressionMap, OneEntryPerKeyTextAsWritten) {
     EXPECT_EQ(tree_text(*entries.at("`a`")), "4");
 }
 
+TEST(ExpressionMap, CopyKeepsTheIterationOrder) {
+    std::string text = "{";
+    for (int k = 0; k < 40; ++k)
+        text += (k ? ", k" : "k") + std::to_string(k) + ": " + std::to_string(k);
+    const Expression source = returned(text + "}");
+    const Expression copy = source;
+    auto keys = [](const Expression& e) {
+        std::vector<std::string> out;
+        for (const auto& entry : e.get_if<Expression::MapLiteral>()->entries)
+            out.push_back(entry.first);
+        return out;
+    };
+    EXPECT_EQ(keys(copy), keys(source));
+    EXPECT_EQ(keys(copy).size(), 40u);
+}
+
 // Records the visiting order as node texts.
 struct OrderVisitor {
     std::vector<std::string> events;

@@ -16,7 +16,9 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.query; }
 
 class KeywordFlag : public ::testing::TestWithParam<Case> {};
 
-TEST_P(KeywordFlag, ReadOnlyFromTheKeyword) { EXPECT_EQ(built_text(GetParam().query), GetParam().tree); }
+TEST_P(KeywordFlag, ReadOnlyFromTheKeyword) {
+    EXPECT_EQ(built_text(GetParam().query), GetParam().tree);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     UnionAll, KeywordFlag,
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Distinct, KeywordFlag,
     ::testing::Values(
-        Case{"MATCH (n) RETURN n.distinct_count", "MATCH (n) RETURN PropertyLookup(n, distinct_count)"},
+        Case{"MATCH (n) RETURN n.distinct_count",
+             "MATCH (n) RETURN PropertyLookup(n, distinct_count)"},
         Case{"RETURN 'distinct'", "RETURN 'distinct'"},
         Case{"RETURN /* distinct */ 1", "RETURN 1"},
         Case{"RETURN // distinct\n 1", "RETURN 1"},
@@ -51,10 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"MATCH (n) RETURN n ORDER BY n.description",
              "MATCH (n) RETURN n ORDER BY PropertyLookup(n, description)"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x DESC", "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
+        Case{"MATCH (n) RETURN n ORDER BY n.x DESC",
+             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
         Case{"MATCH (n) RETURN n ORDER BY n.x descending",
              "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x ASC", "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
+        Case{"MATCH (n) RETURN n ORDER BY n.x ASC",
+             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
         Case{"MATCH (n) RETURN n ORDER BY n.x ascending",
              "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
         Case{"MATCH (n) RETURN n ORDER BY n.x /* desc */ LIMIT 1",
