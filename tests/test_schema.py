@@ -366,6 +366,18 @@ def test_from_dict_reads_entries_directly_and_ignores_other_keys():
     assert schema.from_dict(d).rel_types() == ["ACTED_IN"]
 
 
+def test_from_dict_keeps_an_error_raised_by_a_key_comparison():
+    class Clashes:
+        def __hash__(self):
+            return hash("nodes")
+
+        def __eq__(self, other):
+            raise ValueError("no comparing")
+
+    with pytest.raises(ValueError, match="no comparing"):
+        Schema.from_dict({Clashes(): 1, "relationships": {}})
+
+
 def test_to_dict_is_sorted_and_fresh():
     schema = Schema({"apple": ["z", "a"], "Zebra": [], "Person": ["b"]}, {"b": ("x", "y", ["q", "p"]), "A": ("s", "t", [])})
     d = schema.to_dict()
