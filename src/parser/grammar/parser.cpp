@@ -54,23 +54,7 @@ void Parser::skip() {
     }
 }
 
-// A failed rule replaces what the rules inside it recorded at its own start
-// by its name, unless exactly one inner rule stands there for it.
-void Parser::record_failure(Rule r, std::uint32_t p, std::uint32_t prev) {
-    const std::uint32_t curr = recorded_at(p);
-    if (curr == prev + 1) return;
-    if (p == attempt_pos_) {
-        expected_.resize(base_ + prev);
-    } else if (p > attempt_pos_) {
-        expected_.resize(base_);
-        attempt_pos_ = p;
-    } else {
-        return;
-    }
-    expected_.push_back(r);
-}
-
-void Parser::make_node(Rule r, std::uint32_t start, std::size_t mark) {
+void Parser::make_node_with_children(Rule r, std::uint32_t start, std::size_t mark) {
     const auto id = static_cast<std::uint32_t>(arena_.size());
     const auto off = static_cast<std::uint32_t>(child_ids_.size());
     const auto count = static_cast<std::uint32_t>(pending_.size() - mark);
@@ -107,7 +91,8 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     e.attempt_pos = inner_attempt;
     e.expected_off = static_cast<std::uint32_t>(memo_expected_.size());
     e.expected_len = static_cast<std::uint32_t>(expected_.size() - fresh_base);
-    memo_expected_.insert(memo_expected_.end(), expected_.begin() + fresh_base, expected_.end());
+    memo_expected_.insert(memo_expected_.end(), expected_.data() + fresh_base,
+                          expected_.data() + expected_.size());
     e.peak = peak_ - depth_;
     --depth_;
     peak_ = std::max(frame.saved_peak, peak_);
@@ -117,10 +102,10 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     base_ = frame.saved_base;
     attempt_pos_ = frame.saved_attempt;
     if (inner_attempt > attempt_pos_) {
-        expected_.erase(expected_.begin() + base_, expected_.begin() + fresh_base);
+        expected_.erase(base_, fresh_base);
         attempt_pos_ = inner_attempt;
     } else if (inner_attempt < attempt_pos_) {
-        expected_.resize(fresh_base);
+        expected_.cut(fresh_base);
     }
     entries_.push_back(e);
     return static_cast<std::uint32_t>(entries_.size());
@@ -128,12 +113,12 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
 
 void Parser::merge_record(std::uint32_t attempt_pos, const Rule* expected, std::size_t len) {
     if (attempt_pos > attempt_pos_) {
-        expected_.resize(base_);
+        expected_.cut(base_);
         attempt_pos_ = attempt_pos;
     } else if (attempt_pos < attempt_pos_) {
         return;
     }
-    expected_.insert(expected_.end(), expected, expected + len);
+    expected_.append(expected, len);
 }
 
 bool Parser::replay(const MemoEntry& e) {
@@ -168,7 +153,8 @@ std::vector<ParseNode> Parser::take_nodes() {
         out[index] = ParseNode{a.rule, a.start, a.end, index + a.size};
         std::uint32_t child_index = index + 1;
         for (std::uint32_t k = 0; k < a.child_count; ++k) {
-            const std::uint32_t child = child_ids_[a.child_off + k];
+            const std::uint32_t child =
+                a.child_count == 1 ? a.child_off : child_ids_[a.child_off + k];
             const std::uint32_t size = arena_[child].size;
             if (size == 1) {
                 const ArenaNode& leaf = arena_[child];
@@ -183,7 +169,7 @@ std::vector<ParseNode> Parser::take_nodes() {
 }
 
 std::vector<Rule> Parser::expected_rules() const {
-    std::vector<Rule> out(expected_.begin() + base_, expected_.end());
+    std::vector<Rule> out(expected_.data() + base_, expected_.data() + expected_.size());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -2,6 +2,7 @@
 // rule function is written in, and one member function per grammar rule.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -25,7 +26,7 @@ struct ArenaNode {
     Rule rule;
     std::uint32_t start;
     std::uint32_t end;
-    std::uint32_t child_off;  // into child ids
+    std::uint32_t child_off;  // into child ids; the child's own id when it is the only one
     std::uint32_t child_count;
     std::uint32_t size;  // nodes in this subtree, itself included
 };
@@ -39,6 +40,36 @@ struct MemoEntry {
     std::uint32_t expected_off;  // ...the rules recorded there
     std::uint32_t expected_len;
     std::uint32_t peak;  // deepest level reached inside, relative to its own
+};
+
+// The expected list: a stack whose length is kept apart from its storage,
+// so that cutting it back, which failing rules do all the time, is free.
+class RuleStack {
+  public:
+    std::size_t size() const { return size_; }
+    const Rule* data() const { return buf_.data(); }
+    void clear() { size_ = 0; }
+    void cut(std::size_t n) { size_ = n; }
+    void push(Rule r) {
+        if (size_ == buf_.size()) {
+            buf_.push_back(r);
+        } else {
+            buf_[size_] = r;
+        }
+        ++size_;
+    }
+    void append(const Rule* rules, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) push(rules[i]);
+    }
+    // Removes [from, to) and moves the rest down.
+    void erase(std::size_t from, std::size_t to) {
+        std::copy(buf_.begin() + to, buf_.begin() + size_, buf_.begin() + from);
+        size_ -= to - from;
+    }
+
+  private:
+    std::vector<Rule> buf_;
+    std::size_t size_ = 0;
 };
 
 class Parser {
@@ -263,8 +294,36 @@ class Parser {
     std::uint32_t recorded_at(std::uint32_t p) const {
         return p == attempt_pos_ ? static_cast<std::uint32_t>(expected_.size() - base_) : 0;
     }
-    void record_failure(Rule r, std::uint32_t p, std::uint32_t prev);
-    void make_node(Rule r, std::uint32_t start, std::size_t mark);
+    // A failed rule replaces what the rules inside it recorded at its own
+    // start by its name, unless exactly one inner rule stands there for it.
+    void record_failure(Rule r, std::uint32_t p, std::uint32_t prev) {
+        if (p < attempt_pos_) return;
+        if (p == attempt_pos_) {
+            if (expected_.size() - base_ == prev + 1) return;
+            expected_.cut(base_ + prev);
+        } else {
+            expected_.cut(base_);
+            attempt_pos_ = p;
+        }
+        expected_.push(r);
+    }
+    // Most nodes have no child or one (the expression ladder); those keep
+    // their child's id in place and copy nothing.
+    void make_node(Rule r, std::uint32_t start, std::size_t mark) {
+        const auto id = static_cast<std::uint32_t>(arena_.size());
+        const std::size_t count = pending_.size() - mark;
+        if (count == 0) {
+            arena_.push_back(ArenaNode{r, start, pos_, 0, 0, 1});
+            pending_.push_back(id);
+        } else if (count == 1) {
+            const std::uint32_t child = pending_[mark];
+            arena_.push_back(ArenaNode{r, start, pos_, child, 1, 1 + arena_[child].size});
+            pending_[mark] = id;
+        } else {
+            make_node_with_children(r, start, mark);
+        }
+    }
+    void make_node_with_children(Rule r, std::uint32_t start, std::size_t mark);
 
     // Inside an atomic rule or a lookahead a rule only matches.
     template <class F>
@@ -360,7 +419,7 @@ class Parser {
     // Attempt record; the live list is expected_[base_..), earlier entries
     // belong to the records of enclosing memoised runs.
     std::uint32_t attempt_pos_ = 0;
-    std::vector<Rule> expected_;
+    RuleStack expected_;
     std::size_t base_ = 0;
 
     std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
