@@ -255,3 +255,33 @@ def test_interpreter_exit_during_a_daemon_threads_batch():
             print("exiting")
         """, {"TARNWICK_NUM_THREADS": "2"})
         assert out == "exiting"
+
+
+def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
+    # Address space for a few thread stacks only: starting 32 workers must fail.
+    out = run_python("""
+        import resource
+        v.validate("RETURN 1")
+
+        def vm_size():
+            with open("/proc/self/status") as status:
+                for line in status:
+                    if line.startswith("VmSize:"):
+                        return int(line.split()[1]) * 1024
+
+        soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+        resource.setrlimit(resource.RLIMIT_AS, (vm_size() + (64 << 20), hard))
+        try:
+            v.validate_batch(["RETURN 1"])
+        except Exception:
+            raise SystemExit("caught by except Exception")
+        except BaseException as failure:
+            kind = type(failure)
+            assert kind.__bases__ == (BaseException,), kind.__mro__
+            assert "pool thread" in str(failure), str(failure)
+        resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+        assert pool_threads() == 0      # the threads already started were stopped
+        assert [r.is_valid for r in v.validate_batch(["RETURN 1", "MATCH ("])] == [True, False]
+        print(pool_threads())
+    """, {"TARNWICK_NUM_THREADS": "32"})
+    assert out == str(min(32, 4 * processors()))
