@@ -27,10 +27,11 @@ PRELUDE = textwrap.dedent("""
 """)
 
 
-def run_python(body, env=None, timeout=300):
+def run_python(body, env=None, timeout=300, helpers=""):
     environment = {k: val for k, val in os.environ.items() if not k.startswith("TARNWICK_")}
     environment.update(env or {})
-    done = subprocess.run([sys.executable, "-c", PRELUDE + textwrap.dedent(body)],
+    code = PRELUDE + textwrap.dedent(helpers) + textwrap.dedent(body)
+    done = subprocess.run([sys.executable, "-c", code],
                           env=environment, capture_output=True, text=True, timeout=timeout)
     assert done.returncode == 0, done.stderr
     return done.stdout.strip()
@@ -257,20 +258,49 @@ def test_interpreter_exit_during_a_daemon_threads_batch():
         assert out == "exiting"
 
 
+LIMIT_ADDRESS_SPACE = """
+    import resource
+
+    def vm_size():
+        with open("/proc/self/status") as status:
+            for line in status:
+                if line.startswith("VmSize:"):
+                    return int(line.split()[1]) * 1024
+
+    soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+
+    def limit_address_space(headroom):
+        resource.setrlimit(resource.RLIMIT_AS, (vm_size() + headroom, hard))
+
+    def unlimit_address_space():
+        resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+"""
+
+
+def test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list():
+    # The workers run out of memory building the tree of a huge list literal.
+    out = run_python("""
+        v.validate_batch(["RETURN 1"] * 100)
+        big = "RETURN [" + ",".join(["1"] * 2_000_000) + "]"
+        limit_address_space(48 << 20)
+        try:
+            results = v.validate_batch(["RETURN 1", big, "RETURN 2"])
+        except MemoryError:
+            results = None
+        unlimit_address_space()
+        assert results is None, [r.is_valid for r in results]
+        assert [r.is_valid for r in v.validate_batch(["RETURN 1", "MATCH (", big])] == [
+            True, False, True]
+        print("ok")
+    """, {"TARNWICK_NUM_THREADS": "2"}, helpers=LIMIT_ADDRESS_SPACE)
+    assert out == "ok"
+
+
 def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
     # Address space for a few thread stacks only: starting 32 workers must fail.
     out = run_python("""
-        import resource
         v.validate("RETURN 1")
-
-        def vm_size():
-            with open("/proc/self/status") as status:
-                for line in status:
-                    if line.startswith("VmSize:"):
-                        return int(line.split()[1]) * 1024
-
-        soft, hard = resource.getrlimit(resource.RLIMIT_AS)
-        resource.setrlimit(resource.RLIMIT_AS, (vm_size() + (64 << 20), hard))
+        limit_address_space(64 << 20)
         try:
             v.validate_batch(["RETURN 1"])
         except Exception:
@@ -279,9 +309,9 @@ def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
             kind = type(failure)
             assert kind.__bases__ == (BaseException,), kind.__mro__
             assert "pool thread" in str(failure), str(failure)
-        resource.setrlimit(resource.RLIMIT_AS, (soft, hard))
+        unlimit_address_space()
         assert pool_threads() == 0      # the threads already started were stopped
         assert [r.is_valid for r in v.validate_batch(["RETURN 1", "MATCH ("])] == [True, False]
         print(pool_threads())
-    """, {"TARNWICK_NUM_THREADS": "32"})
+    """, {"TARNWICK_NUM_THREADS": "32"}, helpers=LIMIT_ADDRESS_SPACE)
     assert out == str(min(32, 4 * processors()))
