@@ -64,8 +64,8 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
     if (relationship.properties) {
         if (const auto* map = std::get_if<Properties::Map>(&relationship.properties->value)) {
             std::size_t entry = 0;
-            for (const auto& entry_pair : *map) {
-                const std::string& key = entry_pair.first;
+            for (const auto& map_entry : *map) {
+                const std::string& key = map_entry.first;
                 bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
                     return t.def->property_set.contains(key);
                 });
@@ -109,8 +109,8 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     const auto* map = std::get_if<Properties::Map>(&node.properties->value);
     if (!map) return;
     std::size_t entry = 0;
-    for (const auto& entry_pair : *map) {
-        const std::string& key = entry_pair.first;
+    for (const auto& map_entry : *map) {
+        const std::string& key = map_entry.first;
         for (const std::string& label : node.labels) {
             const PropertySet* properties = context.schema.find_node(label);
             if (!properties || properties->contains(key)) continue;
