@@ -1,10 +1,13 @@
 // Parse and parse-plus-build per query of the typical set, with throughput,
 // and the build of long chains.
+#include <pthread.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
@@ -83,10 +86,68 @@ void long_chains() {
     }
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t k = 0; k < times; ++k) out += piece;
+    return out;
+}
+
+// Bytes of a painted thread stack that building `tree` touched.
+std::size_t build_stack_bytes(const tarnwick::ParseTree& tree) {
+    constexpr std::size_t kSize = 4 << 20;
+    std::vector<unsigned char> stack(kSize, 0xA5);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, stack.data(), kSize);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        (void)tarnwick::build_statement(*static_cast<const tarnwick::ParseTree*>(arg), 0);
+        return nullptr;
+    };
+    pthread_create(&thread, &attr, body, const_cast<tarnwick::ParseTree*>(&tree));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    std::size_t untouched = 0;
+    while (untouched < kSize && stack[untouched] == 0xA5) ++untouched;  // grows downwards
+    return kSize - untouched;
+}
+
+// Stack that parse and build take for the deepest text the bound admits.
+void nesting_stack() {
+    struct Form {
+        const char* name;
+        std::string prefix, open, middle, close, suffix;
+    };
+    const Form forms[] = {
+        {"parentheses", "RETURN ", "(", "1", ")", ""},
+        {"lists", "RETURN ", "[", "1", "]", ""},
+        {"comprehensions", "RETURN ", "[x IN ", "xs", " | x]", ""},
+        {"pattern comprehensions", "RETURN ", "[(a)-->(b {p: ", "1", "}) | b]", ""},
+        {"COUNT subqueries", "RETURN ", "COUNT { MATCH (n {a: ", "1", "}) RETURN n }", ""},
+        {"EXISTS subqueries", "MATCH (n) WHERE ", "EXISTS { (n {a: ", "1", "}) }", " RETURN n"},
+        {"CALL subqueries", "", "CALL { ", "RETURN 1", " }", ""},
+    };
+    std::printf("stack at the nesting bound (%u levels):\n", tarnwick::kMaxNestingDepth);
+    for (const Form& f : forms) {
+        for (std::size_t depth = tarnwick::kMaxNestingDepth + 2; depth > 0; --depth) {
+            const std::string q = f.prefix + repeated(f.open, depth) + f.middle +
+                                  repeated(f.close, depth) + f.suffix;
+            tarnwick::ParseStats stats;
+            auto outcome = tarnwick::parse_cypher(tarnwick::Rule::cypher, q, &stats);
+            const auto* tree = std::get_if<tarnwick::ParseTree>(&outcome);
+            if (!tree) continue;
+            std::printf("  %-24s depth %3zu: parse %4zu KiB, build %4zu KiB\n", f.name, depth,
+                        stats.stack_bytes / 1024, build_stack_bytes(*tree) / 1024);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 int main() {
     typical_set();
     long_chains();
+    nesting_stack();
     return 0;
 }

@@ -16,6 +16,13 @@ public:
     Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit on purpose
     explicit Box(std::unique_ptr<T> owned) : ptr_(std::move(owned)) {}
 
+    // Holds what `make()` returns, made in place on the heap: no temporary T
+    // in the caller's frame, which matters for large T in deep recursion.
+    template <class Make>
+    static Box emplace(Make&& make) {
+        return Box(std::unique_ptr<T>(new T(make())));
+    }
+
     Box(const Box& other) : ptr_(other.ptr_ ? std::make_unique<T>(*other.ptr_) : nullptr) {}
     Box(Box&&) noexcept = default;
     Box& operator=(const Box& other) {

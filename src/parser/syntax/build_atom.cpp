@@ -8,7 +8,7 @@ namespace {
 
 ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expression(tree, node)); }
 
-Expression build_literal(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_literal(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty literal");
     const std::string_view text = tree.node_text(first);
@@ -32,7 +32,7 @@ Expression build_literal(const ParseTree& tree, Index node) {
     }
 }
 
-Expression build_function(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_function(const ParseTree& tree, Index node) {
     const Index name = child_at(tree, node, 0);
     if (name == kNoNode) fail("Function missing name");
     Expression::FunctionInvocation call;
@@ -45,7 +45,7 @@ Expression build_function(const ParseTree& tree, Index node) {
     return call;
 }
 
-Expression build_case(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_case(const ParseTree& tree, Index node) {
     Expression::CaseExpression out;
     Index c = child_at(tree, node, 0);
     if (c != kNoNode) {
@@ -71,7 +71,7 @@ Expression build_case(const ParseTree& tree, Index node) {
     return out;
 }
 
-Expression build_list_comprehension(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_list_comprehension(const ParseTree& tree, Index node) {
     Expression::ListComprehension out;
     out.list = ExprBox(Expression::NullLiteral{});
     for (Index c : children(tree, node)) {
@@ -88,7 +88,7 @@ Expression build_list_comprehension(const ParseTree& tree, Index node) {
 }
 
 template <class Quantifier>
-Expression quantifier_from(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression quantifier_from(const ParseTree& tree, Index node) {
     Quantifier out;
     out.list = ExprBox(Expression::NullLiteral{});
     for (Index c : children(tree, node)) {
@@ -101,7 +101,7 @@ Expression quantifier_from(const ParseTree& tree, Index node) {
     return out;
 }
 
-Expression build_quantifier(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_quantifier(const ParseTree& tree, Index node) {
     const std::string_view text = tree.node_text(node);
     if (has_word_at(text, 0, "ALL")) return quantifier_from<Expression::QuantifierAll>(tree, node);
     if (has_word_at(text, 0, "ANY")) return quantifier_from<Expression::QuantifierAny>(tree, node);
@@ -110,7 +110,7 @@ Expression build_quantifier(const ParseTree& tree, Index node) {
     return quantifier_from<Expression::QuantifierSingle>(tree, node);
 }
 
-Expression build_reduce(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_reduce(const ParseTree& tree, Index node) {
     Expression::Reduce out;
     const Index accumulator = child_at(tree, node, 0);
     if (accumulator == kNoNode) fail("REDUCE missing accumulator");
@@ -130,7 +130,7 @@ Expression build_reduce(const ParseTree& tree, Index node) {
     return out;
 }
 
-Expression build_shortest_path(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_shortest_path(const ParseTree& tree, Index node) {
     Expression::ShortestPath out;
     out.all = is_all_prefix(tree.node_text(node));
     const Index start = child_at(tree, node, 0);
@@ -142,7 +142,7 @@ Expression build_shortest_path(const ParseTree& tree, Index node) {
     return out;
 }
 
-Expression build_pattern_comprehension(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_pattern_comprehension(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Pattern comprehension missing pattern");
     Expression::PatternComprehension out;
@@ -154,17 +154,29 @@ Expression build_pattern_comprehension(const ParseTree& tree, Index node) {
     return out;
 }
 
-Expression build_exists(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_exists(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty EXISTS");
     if (tree.rule(first) != Rule::pattern) fail("Unknown EXISTS subquery type");
     return Expression::ExistsSubquery{build_pattern(tree, first)};
 }
 
-Box<RegularQuery> subquery_of(const ParseTree& tree, Index node, const char* empty) {
+// COUNT { } or COLLECT { }.
+[[gnu::noinline]] Expression build_subquery(const ParseTree& tree, Index node) {
+    const bool count = tree.rule(node) == Rule::count_subquery;
     const Index first = child_at(tree, node, 0);
-    if (first == kNoNode) fail(empty);
-    return Box<RegularQuery>(build_regular_query(tree, first));
+    if (first == kNoNode) fail(count ? "Empty COUNT subquery" : "Empty COLLECT subquery");
+    auto query = Box<RegularQuery>::emplace([&] { return build_regular_query(tree, first); });
+    if (count) return Expression::CountSubquery{std::move(query)};
+    return Expression::CollectSubquery{std::move(query)};
+}
+
+// A Parameter without its "$", or a Variable.
+[[gnu::noinline]] Expression build_name(const ParseTree& tree, Index node) {
+    if (tree.rule(node) == Rule::variable) return Expression::Variable{text_of(tree, node)};
+    std::string_view name = tree.node_text(node);
+    while (!name.empty() && name.front() == '$') name.remove_prefix(1);
+    return Expression::Parameter{std::string(name)};
 }
 
 }  // namespace
@@ -175,13 +187,9 @@ Expression build_atom(const ParseTree& tree, Index node) {
     switch (tree.rule(first)) {
         case Rule::literal:
             return build_literal(tree, first);
-        case Rule::parameter: {
-            std::string_view name = tree.node_text(first);
-            while (!name.empty() && name.front() == '$') name.remove_prefix(1);
-            return Expression::Parameter{std::string(name)};
-        }
+        case Rule::parameter:
         case Rule::variable:
-            return Expression::Variable{text_of(tree, first)};
+            return build_name(tree, first);
         case Rule::parenthesized_expr: {
             const Index inner = child_at(tree, first, 0);
             if (inner == kNoNode) fail("Empty paren expr");
@@ -206,15 +214,14 @@ Expression build_atom(const ParseTree& tree, Index node) {
         case Rule::exists_subquery:
             return build_exists(tree, first);
         case Rule::count_subquery:
-            return Expression::CountSubquery{subquery_of(tree, first, "Empty COUNT subquery")};
         case Rule::collect_subquery:
-            return Expression::CollectSubquery{subquery_of(tree, first, "Empty COLLECT subquery")};
+            return build_subquery(tree, first);
         default:
             fail_rule("Unknown atom: ", tree.rule(first));
     }
 }
 
-Filter build_filter_expression(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Filter build_filter_expression(const ParseTree& tree, Index node) {
     Filter filter{{}, ExprBox(Expression::NullLiteral{}), {}};
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == Rule::id_in_coll) {

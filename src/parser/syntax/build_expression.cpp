@@ -23,7 +23,7 @@ using Combine = Expression (*)(Expression, Expression);
 
 // The left fold of `node`'s children except those of rule `skip`.
 template <class Choose>
-Expression fold_operands(const ParseTree& tree, Index node, Rule skip, const char* empty,
+[[gnu::noinline]] Expression fold_operands(const ParseTree& tree, Index node, Rule skip, const char* empty,
                          Choose&& choose) {
     Index c = node + 1;
     const Index end = tree.node(node).subtree_end;
@@ -53,7 +53,7 @@ char operator_between(const ParseTree& tree, Index parent, Index left) {
     return at < text.size() ? text[at] : '\0';
 }
 
-Expression build_mul_div(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_mul_div(const ParseTree& tree, Index node) {
     return fold_operands(tree, node, kNoKeyword, "Empty mul_div_expr",
                          [&](Index left, Index) -> Combine {
                              return operator_between(tree, node, left) == '/'
@@ -62,9 +62,15 @@ Expression build_mul_div(const ParseTree& tree, Index node) {
                          });
 }
 
-Expression wrap_nots(Expression inner, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) inner = Expression::Not{ExprBox(std::move(inner))};
+// `comparison` wrapped in `nots` NOTs.
+[[gnu::noinline]] Expression build_not(const ParseTree& tree, Index comparison, std::size_t nots) {
+    Expression inner = build_expression(tree, comparison);
+    for (std::size_t k = 0; k < nots; ++k) inner = Expression::Not{ExprBox(std::move(inner))};
     return inner;
+}
+
+[[gnu::noinline]] Expression build_negate(const ParseTree& tree, Index postfix) {
+    return Expression::Negate{ExprBox(build_postfix_expr(tree, postfix))};
 }
 
 // Whether `node` has more than one child; a level with one operand is just
@@ -121,7 +127,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
                     next = comparison;
                     break;
                 }
-                return wrap_nots(build_expression(tree, comparison), nots);
+                return build_not(tree, comparison, nots);
             }
             case Rule::comparison_expr:
                 next = lone_operand(tree, node, kNoKeyword, "Empty comparison_expr");
@@ -148,8 +154,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
             case Rule::unary_expr: {
                 const Index postfix = child_of_rule(tree, node, Rule::postfix_expr);
                 if (postfix == kNoNode) fail("Unary missing postfix");
-                if (tree.node_text(node).starts_with('-'))
-                    return Expression::Negate{ExprBox(build_postfix_expr(tree, postfix))};
+                if (tree.node_text(node).starts_with('-')) return build_negate(tree, postfix);
                 // build_postfix_expr, reached through the loop
                 next = postfix;
                 break;
@@ -175,7 +180,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
     }
 }
 
-Expression build_comparison_expr(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_comparison_expr(const ParseTree& tree, Index node) {
     if (!tree.has_children(node)) fail("Empty comparison_expr");
     Index c = node + 1;
     Expression left = build_expression(tree, c);
@@ -209,7 +214,7 @@ Expression build_comparison_expr(const ParseTree& tree, Index node) {
     return left;
 }
 
-Expression build_add_sub_expr(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_add_sub_expr(const ParseTree& tree, Index node) {
     return fold_operands(tree, node, kNoKeyword, "Empty add_sub_expr",
                          [&](Index left, Index) -> Combine {
                              return operator_between(tree, node, left) == '-'
@@ -218,7 +223,7 @@ Expression build_add_sub_expr(const ParseTree& tree, Index node) {
                          });
 }
 
-Expression build_postfix_expr(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Expression build_postfix_expr(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Postfix missing atom");
     // build_expression builds an atom as build_atom does, looping through parentheses.

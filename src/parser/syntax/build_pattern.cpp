@@ -9,7 +9,7 @@ std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
     return build_each(tree, node, Rule::pattern_part, build_pattern_part);
 }
 
-PatternPart build_pattern_part(const ParseTree& tree, Index node) {
+[[gnu::noinline]] PatternPart build_pattern_part(const ParseTree& tree, Index node) {
     PatternPart part;
     bool has_element = false;
     for (Index c : children(tree, node)) {
@@ -24,7 +24,7 @@ PatternPart build_pattern_part(const ParseTree& tree, Index node) {
     return part;
 }
 
-PatternElement build_pattern_element(const ParseTree& tree, Index node) {
+[[gnu::noinline]] PatternElement build_pattern_element(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Pattern element missing node");
     PatternElement element;
@@ -42,22 +42,27 @@ PatternElement build_pattern_element(const ParseTree& tree, Index node) {
 }
 
 void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<PatternHop>& chain) {
-    std::optional<RelationshipPattern> pending;
+    // The pending relationship waits as the last hop, its node still empty.
+    bool pending = false;
     const Index end = tree.node(parent).subtree_end;
     for (Index c = first; c < end; c = tree.node(c).subtree_end) {
         if (tree.rule(c) == Rule::relationship_pattern) {
-            pending = build_relationship_pattern(tree, c);
+            if (!pending) chain.emplace_back();
+            chain.back().relationship = build_relationship_pattern(tree, c);
+            pending = true;
         } else if (tree.rule(c) == Rule::node_pattern) {
-            NodePattern next = build_node_pattern(tree, c);
             if (pending) {
-                chain.push_back(PatternHop{std::move(*pending), std::move(next)});
-                pending.reset();
+                chain.back().node = build_node_pattern(tree, c);
+                pending = false;
+            } else {
+                (void)build_node_pattern(tree, c);  // built for its failures, then dropped
             }
         }
     }
+    if (pending) chain.pop_back();
 }
 
-NodePattern build_node_pattern(const ParseTree& tree, Index node) {
+[[gnu::noinline]] NodePattern build_node_pattern(const ParseTree& tree, Index node) {
     NodePattern pattern;
     for (Index c : children(tree, node)) {
         switch (tree.rule(c)) {
@@ -77,7 +82,7 @@ NodePattern build_node_pattern(const ParseTree& tree, Index node) {
     return pattern;
 }
 
-RelationshipPattern build_relationship_pattern(const ParseTree& tree, Index node) {
+[[gnu::noinline]] RelationshipPattern build_relationship_pattern(const ParseTree& tree, Index node) {
     RelationshipPattern pattern;
     bool left = false, right = false;
     for (Index c : children(tree, node)) {
@@ -125,7 +130,7 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
     return {low, low};
 }
 
-Properties build_properties(const ParseTree& tree, Index node) {
+[[gnu::noinline]] Properties build_properties(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty properties");
     if (tree.rule(first) == Rule::map_literal) return {build_map_literal(tree, first)};
@@ -137,7 +142,7 @@ Properties build_properties(const ParseTree& tree, Index node) {
     fail("Unknown properties type");
 }
 
-PropertyMap build_map_literal(const ParseTree& tree, Index node) {
+[[gnu::noinline]] PropertyMap build_map_literal(const ParseTree& tree, Index node) {
     PropertyMap map;
     for (Index pair : children(tree, node)) {
         if (tree.rule(pair) != Rule::property_key_value_pair) continue;

@@ -22,20 +22,25 @@ std::variant<Statement, CypherError> build_statement(const ParseTree& tree, Pars
 }
 
 namespace syntax {
+namespace {
+
+[[gnu::noinline]] UnionPart build_union_part(const ParseTree& tree, Index node) {
+    UnionPart part;
+    part.all = keyword_follows(tree, node, 5, "ALL");
+    const Index single = child_of_rule(tree, node, Rule::single_query);
+    if (single == kNoNode) fail("Missing union single_query");
+    part.query = build_single_query(tree, single);
+    return part;
+}
+
+}  // namespace
 
 RegularQuery build_regular_query(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Missing single_query");
     RegularQuery query{build_single_query(tree, first), {}};
-    for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c)) {
-        if (tree.rule(c) != Rule::union_clause) continue;
-        UnionPart part;
-        part.all = keyword_follows(tree, c, 5, "ALL");
-        const Index single = child_of_rule(tree, c, Rule::single_query);
-        if (single == kNoNode) fail("Missing union single_query");
-        part.query = build_single_query(tree, single);
-        query.unions.push_back(std::move(part));
-    }
+    for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c))
+        if (tree.rule(c) == Rule::union_clause) query.unions.push_back(build_union_part(tree, c));
     return query;
 }
 
@@ -57,7 +62,7 @@ bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& read
     }
 }
 
-SinglePartQuery build_single_part(const ParseTree& tree, Index node) {
+[[gnu::noinline]] SinglePartQuery build_single_part(const ParseTree& tree, Index node) {
     SinglePartQuery query;
     for (Index c : children(tree, node)) {
         if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
@@ -66,16 +71,18 @@ SinglePartQuery build_single_part(const ParseTree& tree, Index node) {
     return query;
 }
 
-MultiPartQuery build_multi_part(const ParseTree& tree, Index node) {
+[[gnu::noinline]] MultiPartQuery build_multi_part(const ParseTree& tree, Index node) {
     MultiPartQuery query;
     for (Index c : children(tree, node)) {
         if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
         if (tree.rule(c) == Rule::return_clause) {
             query.return_clause = build_return_clause(tree, c);
         } else if (tree.rule(c) == Rule::with_clause) {
-            WithClause with = build_with_clause(tree, c);
-            query.parts.push_back(QueryPart{std::move(query.reading_clauses),
-                                            std::move(query.updating_clauses), std::move(with)});
+            // Built in place: a WithClause is large and this frame recurses.
+            QueryPart& part = query.parts.emplace_back();
+            part.with_clause = build_with_clause(tree, c);
+            part.reading_clauses = std::move(query.reading_clauses);
+            part.updating_clauses = std::move(query.updating_clauses);
             query.reading_clauses.clear();
             query.updating_clauses.clear();
         }

@@ -11,7 +11,7 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
     return build_expression(tree, first);
 }
 
-ReadingClause::Match build_match(const ParseTree& tree, Index node) {
+[[gnu::noinline]] ReadingClause::Match build_match(const ParseTree& tree, Index node) {
     ReadingClause::Match match{};
     match.optional = keyword_follows(tree, node, 0, "OPTIONAL");
     bool has_pattern = false;
@@ -27,7 +27,7 @@ ReadingClause::Match build_match(const ParseTree& tree, Index node) {
     return match;
 }
 
-ReadingClause::Unwind build_unwind(const ParseTree& tree, Index node) {
+[[gnu::noinline]] ReadingClause::Unwind build_unwind(const ParseTree& tree, Index node) {
     const Index list = child_at(tree, node, 0);
     if (list == kNoNode) fail("UNWIND missing expr");
     Expression expression = build_expression(tree, list);
@@ -36,18 +36,21 @@ ReadingClause::Unwind build_unwind(const ParseTree& tree, Index node) {
     return {std::move(expression), text_of(tree, variable)};
 }
 
+[[gnu::noinline]] ReadingClause::CallSubquery build_call_subquery(const ParseTree& tree,
+                                                                  Index node) {
+    const Index query = child_at(tree, node, 0);
+    if (query == kNoNode) fail("Empty CALL subquery");
+    return {Box<RegularQuery>::emplace([&] { return build_regular_query(tree, query); })};
+}
+
 }  // namespace
 
 ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty reading_clause");
     switch (tree.rule(first)) {
-        case Rule::call_subquery: {
-            const Index query = child_at(tree, first, 0);
-            if (query == kNoNode) fail("Empty CALL subquery");
-            return {
-                ReadingClause::CallSubquery{Box<RegularQuery>(build_regular_query(tree, query))}};
-        }
+        case Rule::call_subquery:
+            return {build_call_subquery(tree, first)};
         case Rule::match_clause:
             return {build_match(tree, first)};
         case Rule::unwind_clause:
@@ -59,7 +62,7 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
     }
 }
 
-ProcedureCall build_procedure_call(const ParseTree& tree, Index node) {
+[[gnu::noinline]] ProcedureCall build_procedure_call(const ParseTree& tree, Index node) {
     ProcedureCall call;
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == Rule::explicit_procedure_invocation) {
@@ -86,7 +89,7 @@ ProcedureCall build_procedure_call(const ParseTree& tree, Index node) {
     return call;
 }
 
-ReturnClause build_return_clause(const ParseTree& tree, Index node) {
+[[gnu::noinline]] ReturnClause build_return_clause(const ParseTree& tree, Index node) {
     ReturnClause clause;
     clause.distinct = keyword_follows(tree, node, 6, "DISTINCT");
     const Index body = child_of_rule(tree, node, Rule::return_body);
@@ -94,7 +97,7 @@ ReturnClause build_return_clause(const ParseTree& tree, Index node) {
     return clause;
 }
 
-WithClause build_with_clause(const ParseTree& tree, Index node) {
+[[gnu::noinline]] WithClause build_with_clause(const ParseTree& tree, Index node) {
     WithClause clause;
     clause.distinct = keyword_follows(tree, node, 4, "DISTINCT");
     for (Index c : children(tree, node)) {
@@ -134,7 +137,7 @@ void add_projection_items(const ParseTree& tree, Index node, std::vector<Project
 
 }  // namespace
 
-ProjectionBody build_projection_body(const ParseTree& tree, Index node) {
+[[gnu::noinline]] ProjectionBody build_projection_body(const ParseTree& tree, Index node) {
     ProjectionBody body;
     for (Index c : children(tree, node)) {
         switch (tree.rule(c)) {
@@ -161,7 +164,7 @@ std::vector<SortItem> collect_sort_items(const ParseTree& tree, Index node) {
     return build_each(tree, node, Rule::sort_item, build_sort_item);
 }
 
-SortItem build_sort_item(const ParseTree& tree, Index node) {
+[[gnu::noinline]] SortItem build_sort_item(const ParseTree& tree, Index node) {
     const Index key = child_at(tree, node, 0);
     if (key == kNoNode) fail("Sort item missing expr");
     SortItem item{build_expression(tree, key), false};

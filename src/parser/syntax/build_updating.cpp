@@ -4,7 +4,7 @@
 namespace tarnwick::syntax {
 namespace {
 
-UpdatingClause::Foreach build_foreach(const ParseTree& tree, Index node) {
+[[gnu::noinline]] UpdatingClause::Foreach build_foreach(const ParseTree& tree, Index node) {
     const Index variable = child_at(tree, node, 0);
     if (variable == kNoNode) fail("FOREACH missing variable");
     const Index list = next_child(tree, node, variable);
@@ -45,7 +45,7 @@ UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
     }
 }
 
-UpdatingClause::Merge build_merge_clause(const ParseTree& tree, Index node) {
+[[gnu::noinline]] UpdatingClause::Merge build_merge_clause(const ParseTree& tree, Index node) {
     UpdatingClause::Merge merge;
     bool has_part = false;
     for (Index c : children(tree, node)) {
@@ -67,7 +67,7 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     return build_each(tree, node, Rule::set_item, build_set_item);
 }
 
-SetItem build_set_item(const ParseTree& tree, Index node) {
+[[gnu::noinline]] SetItem build_set_item(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     const Index second = first == kNoNode ? kNoNode : next_child(tree, node, first);
     if (second == kNoNode) fail("Invalid SET item");
@@ -85,7 +85,7 @@ SetItem build_set_item(const ParseTree& tree, Index node) {
     return {SetItem::Assign{std::move(variable), build_expression(tree, second)}};
 }
 
-RemoveItem build_remove_item(const ParseTree& tree, Index node) {
+[[gnu::noinline]] RemoveItem build_remove_item(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty remove_item");
     if (tree.rule(first) == Rule::property_expression) {
