@@ -14,12 +14,12 @@ bool Parser::atom() {
 }
 
 bool Parser::parenthesized_expr() {
-    return normal(Rule::parenthesized_expr,
-                  [&] { return lit('(') && sk() && expression() && sk() && lit(')'); });
+    return normal_from(next_is('('), Rule::parenthesized_expr,
+                       [&] { return lit('(') && sk() && expression() && sk() && lit(')'); });
 }
 
 bool Parser::count_star() {
-    return normal(Rule::count_star, [&] {
+    return normal_from(next_folded() == 'c', Rule::count_star, [&] {
         return word("COUNT") && sk() && lit('(') && sk() && lit('*') && sk() && lit(')');
     });
 }
@@ -35,7 +35,7 @@ bool Parser::function_invocation() {
 
 // REDUCE "(" variable "=" expression "," variable IN expression "|" expression ")"
 bool Parser::reduce_expression() {
-    return normal(Rule::reduce_expression, [&] {
+    return normal_from(next_folded() == 'r', Rule::reduce_expression, [&] {
         return word("REDUCE") && sk() && lit('(') && sk() && variable() && sk() && lit('=') &&
                sk() && expression() && sk() && lit(',') && sk() && variable() && sk() &&
                word("IN") && sk() && expression() && sk() && lit('|') && sk() && expression() &&
@@ -45,7 +45,7 @@ bool Parser::reduce_expression() {
 
 // CASE expression? (WHEN expression THEN expression)+ (ELSE expression)? END
 bool Parser::case_expression() {
-    return normal(Rule::case_expression, [&] {
+    return normal_from(next_folded() == 'c', Rule::case_expression, [&] {
         return word("CASE") && sk() && opt([&] { return expression(); }) && sk() && plus([&] {
                    return word("WHEN") && sk() && expression() && sk() && word("THEN") && sk() &&
                           expression();
@@ -57,7 +57,7 @@ bool Parser::case_expression() {
 
 // "[" filter_expression ("|" expression)? "]"
 bool Parser::list_comprehension() {
-    return normal(Rule::list_comprehension, [&] {
+    return normal_from(next_is('['), Rule::list_comprehension, [&] {
         return lit('[') && sk() && filter_expression() && sk() &&
                opt([&] { return lit('|') && sk() && expression(); }) && sk() && lit(']');
     });
@@ -76,15 +76,17 @@ bool Parser::id_in_coll() {
 
 // (ALL / ANY / NONE / SINGLE) "(" filter_expression ")"
 bool Parser::quantifier_expression() {
-    return normal(Rule::quantifier_expression, [&] {
-        return (word("ALL") || word("ANY") || word("NONE") || word("SINGLE")) && sk() && lit('(') &&
-               sk() && filter_expression() && sk() && lit(')');
-    });
+    return normal_from(next_folded() == 'a' || next_folded() == 'n' || next_folded() == 's',
+                       Rule::quantifier_expression, [&] {
+                           return (word("ALL") || word("ANY") || word("NONE") || word("SINGLE")) &&
+                                  sk() && lit('(') && sk() && filter_expression() && sk() &&
+                                  lit(')');
+                       });
 }
 
 // "[" pattern_element (WHERE expression)? "|" expression "]"
 bool Parser::pattern_comprehension() {
-    return normal(Rule::pattern_comprehension, [&] {
+    return normal_from(next_is('['), Rule::pattern_comprehension, [&] {
         return lit('[') && sk() && pattern_element() && sk() &&
                opt([&] { return word("WHERE") && sk() && expression(); }) && sk() && lit('|') &&
                sk() && expression() && sk() && lit(']');
@@ -92,19 +94,19 @@ bool Parser::pattern_comprehension() {
 }
 
 bool Parser::exists_subquery() {
-    return normal(Rule::exists_subquery, [&] {
+    return normal_from(next_folded() == 'e', Rule::exists_subquery, [&] {
         return word("EXISTS") && sk() && lit('{') && sk() && pattern() && sk() && lit('}');
     });
 }
 
 bool Parser::count_subquery() {
-    return normal(Rule::count_subquery, [&] {
+    return normal_from(next_folded() == 'c', Rule::count_subquery, [&] {
         return word("COUNT") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
     });
 }
 
 bool Parser::collect_subquery() {
-    return normal(Rule::collect_subquery, [&] {
+    return normal_from(next_folded() == 'c', Rule::collect_subquery, [&] {
         return word("COLLECT") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
     });
 }

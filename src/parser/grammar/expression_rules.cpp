@@ -92,17 +92,18 @@ bool Parser::postfix_op() {
 }
 
 bool Parser::property_lookup() {
-    return normal(Rule::property_lookup, [&] { return lit('.') && sk() && property_key_name(); });
+    return normal_from(next_is('.'), Rule::property_lookup,
+                       [&] { return lit('.') && sk() && property_key_name(); });
 }
 
 bool Parser::subscript_op() {
-    return normal(Rule::subscript_op,
-                  [&] { return lit('[') && sk() && expression() && sk() && lit(']'); });
+    return normal_from(next_is('['), Rule::subscript_op,
+                       [&] { return lit('[') && sk() && expression() && sk() && lit(']'); });
 }
 
 // "[" expression? ".." expression? "]"
 bool Parser::list_slice_op() {
-    return normal(Rule::list_slice_op, [&] {
+    return normal_from(next_is('['), Rule::list_slice_op, [&] {
         return lit('[') && sk() && opt([&] { return expression(); }) && sk() && lit("..") && sk() &&
                opt([&] { return expression(); }) && sk() && lit(']');
     });

@@ -80,24 +80,27 @@ bool Parser::variable() {
 }
 
 bool Parser::or_kw() {
-    return atomic(Rule::or_kw, [&] { return word("OR") && boundary(); });
+    return atomic_from(next_folded() == 'o', Rule::or_kw, [&] { return word("OR") && boundary(); });
 }
 
 bool Parser::xor_kw() {
-    return atomic(Rule::xor_kw, [&] { return word("XOR") && boundary(); });
+    return atomic_from(next_folded() == 'x', Rule::xor_kw,
+                       [&] { return word("XOR") && boundary(); });
 }
 
 bool Parser::and_kw() {
-    return atomic(Rule::and_kw, [&] { return word("AND") && boundary(); });
+    return atomic_from(next_folded() == 'a', Rule::and_kw,
+                       [&] { return word("AND") && boundary(); });
 }
 
 bool Parser::not_kw() {
-    return atomic(Rule::not_kw, [&] { return word("NOT") && boundary(); });
+    return atomic_from(next_folded() == 'n', Rule::not_kw,
+                       [&] { return word("NOT") && boundary(); });
 }
 
 // IS WHITESPACE+ (NOT WHITESPACE+ NULL B / NULL B); only blanks between words.
 bool Parser::null_check_op() {
-    return atomic(Rule::null_check_op, [&] {
+    return atomic_from(next_folded() == 'i', Rule::null_check_op, [&] {
         auto blanks = [&] {
             if (!WHITESPACE()) return false;
             while (WHITESPACE()) {

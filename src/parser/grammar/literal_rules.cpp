@@ -19,7 +19,7 @@ bool Parser::literal() {
 
 // "0x" hexadecimal digit+ / "0o" octal digit+ / ASCII digit+
 bool Parser::integer_literal() {
-    return atomic(Rule::integer_literal, [&] {
+    return atomic_from(next_is_digit(), Rule::integer_literal, [&] {
         auto digits = [&](bool (*is)(char)) {
             const std::uint32_t start = pos_;
             while (pos_ < n_ && is(s_[pos_])) ++pos_;
@@ -32,7 +32,7 @@ bool Parser::integer_literal() {
 
 // ASCII digit+ "." ASCII digit* (("e" / "E") ("+" / "-")? ASCII digit+)?
 bool Parser::float_literal() {
-    return atomic(Rule::float_literal, [&] {
+    return atomic_from(next_is_digit(), Rule::float_literal, [&] {
         auto digits = [&] {
             const std::uint32_t start = pos_;
             while (pos_ < n_ && is_digit(s_[pos_])) ++pos_;
@@ -49,7 +49,7 @@ bool Parser::float_literal() {
 
 // DQ (!DQ ANY)* DQ / AP (!AP ANY)* AP: no escapes.
 bool Parser::string_literal() {
-    return atomic(Rule::string_literal, [&] {
+    return atomic_from(next_is('"') || next_is('\''), Rule::string_literal, [&] {
         auto quoted = [&](char q) {
             if (!lit(q)) return false;
             while (pos_ < n_ && !at(q)) any_char();
@@ -60,17 +60,18 @@ bool Parser::string_literal() {
 }
 
 bool Parser::boolean_literal() {
-    return normal(Rule::boolean_literal,
-                  [&] { return (word("TRUE") || word("FALSE")) && boundary(); });
+    return normal_from(next_folded() == 't' || next_folded() == 'f', Rule::boolean_literal,
+                       [&] { return (word("TRUE") || word("FALSE")) && boundary(); });
 }
 
 bool Parser::null_literal() {
-    return normal(Rule::null_literal, [&] { return word("NULL") && boundary(); });
+    return normal_from(next_folded() == 'n', Rule::null_literal,
+                       [&] { return word("NULL") && boundary(); });
 }
 
 // "[" (expression ("," expression)*)? "]"
 bool Parser::list_literal() {
-    return normal(Rule::list_literal, [&] {
+    return normal_from(next_is('['), Rule::list_literal, [&] {
         return lit('[') && sk() && opt([&] { return comma_list([&] { return expression(); }); }) &&
                sk() && lit(']');
     });
@@ -78,7 +79,7 @@ bool Parser::list_literal() {
 
 // "{" (property_key_value_pair ("," property_key_value_pair)*)? "}"
 bool Parser::map_literal() {
-    return normal(Rule::map_literal, [&] {
+    return normal_from(next_is('{'), Rule::map_literal, [&] {
         return lit('{') && sk() &&
                opt([&] { return comma_list([&] { return property_key_value_pair(); }); }) && sk() &&
                lit('}');
@@ -92,7 +93,7 @@ bool Parser::property_key_value_pair() {
 
 // "$" ((ASCII letter / "_") (ASCII letter / ASCII digit / "_")* / ASCII digit+)
 bool Parser::parameter() {
-    return atomic(Rule::parameter, [&] {
+    return atomic_from(next_is('$'), Rule::parameter, [&] {
         if (!lit('$')) return false;
         if (letter_or_underscore()) {
             word_chars();

@@ -134,35 +134,32 @@ bool Parser::replay(const MemoEntry& e) {
 
 // Copies the matched subtrees out in pre-order. Each node knows its subtree
 // size, so every child's index is known without recursion.
+// Lays the matched subtrees out in pre-order in one forward pass: each node
+// knows its subtree size, so it can place its children's ids at their final
+// indices before the pass reaches them.
 std::vector<ParseNode> Parser::take_nodes() {
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena_[id].size;
     std::vector<ParseNode> out(total);
-    // (arena id, index in the output)
-    auto& work = flatten_work_;
-    work.clear();
+    std::vector<std::uint32_t>& ids = layout_ids_;
+    ids.resize(total);
     std::uint32_t next = 0;
     for (std::uint32_t id : pending_) {
-        work.emplace_back(id, next);
+        ids[next] = id;
         next += arena_[id].size;
     }
-    while (!work.empty()) {
-        const auto [id, index] = work.back();
-        work.pop_back();
-        const ArenaNode& a = arena_[id];
-        out[index] = ParseNode{a.rule, a.start, a.end, index + a.size};
-        std::uint32_t child_index = index + 1;
+    for (std::uint32_t i = 0; i < total; ++i) {
+        const ArenaNode& a = arena_[ids[i]];
+        out[i] = ParseNode{a.rule, a.start, a.end, i + a.size};
+        if (a.child_count == 1) {
+            ids[i + 1] = a.child_off;
+            continue;
+        }
+        std::uint32_t at = i + 1;
         for (std::uint32_t k = 0; k < a.child_count; ++k) {
-            const std::uint32_t child =
-                a.child_count == 1 ? a.child_off : child_ids_[a.child_off + k];
-            const std::uint32_t size = arena_[child].size;
-            if (size == 1) {
-                const ArenaNode& leaf = arena_[child];
-                out[child_index] = ParseNode{leaf.rule, leaf.start, leaf.end, child_index + 1};
-            } else {
-                work.emplace_back(child, child_index);
-            }
-            child_index += size;
+            const std::uint32_t child = child_ids_[a.child_off + k];
+            ids[at] = child;
+            at += arena_[child].size;
         }
     }
     return out;

@@ -85,6 +85,7 @@ class Parser {
     void fill_stats(ParseStats& stats) const;
     // Tests compare against the plain engine, which re-runs every rule.
     void set_memo(bool on) { memo_on_ = on; }
+    void set_first_byte_tests(bool on) { guards_on_ = on; }
 
     // Rules, in grammar order. Each reads like its row in the grammar.
     bool EOI();
@@ -212,7 +213,10 @@ class Parser {
         return true;
     }
     bool lit(std::string_view t) {
-        if (n_ - pos_ < t.size() || std::memcmp(s_ + pos_, t.data(), t.size()) != 0) return false;
+        if (n_ - pos_ < t.size()) return false;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (s_[pos_ + i] != t[i]) return false;
+        }
         pos_ += static_cast<std::uint32_t>(t.size());
         return true;
     }
@@ -369,6 +373,27 @@ class Parser {
         return false;
     }
 
+    // A rule whose definition begins with a literal fails at once when the
+    // next byte cannot begin that literal: nothing inside it would record,
+    // so the failure records just the rule, as running it would.
+    bool fails_before(Rule r) {
+        ++calls_;
+        if (!quiet_) record_failure(r, pos_, recorded_at(pos_));
+        return false;
+    }
+    template <class F>
+    bool normal_from(bool can_start, Rule r, F&& body) {
+        return can_start || !guards_on_ ? normal(r, body) : fails_before(r);
+    }
+    template <class F>
+    bool atomic_from(bool can_start, Rule r, F&& body) {
+        return can_start || !guards_on_ ? atomic(r, body) : fails_before(r);
+    }
+    // The next byte, for those tests; letters folded to lower case.
+    char next_folded() const { return pos_ < n_ ? static_cast<char>(s_[pos_] | 0x20) : '\0'; }
+    bool next_is(char c) const { return pos_ < n_ && s_[pos_] == c; }
+    bool next_is_digit() const { return pos_ < n_ && is_digit(s_[pos_]); }
+
     // A lookahead runs quietly and consumes nothing.
     template <class F>
     bool not_followed_by(F&& f) {
@@ -426,7 +451,8 @@ class Parser {
     std::vector<MemoEntry> entries_;
     std::vector<Rule> memo_expected_;
     bool memo_on_ = true;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> flatten_work_;
+    bool guards_on_ = true;
+    std::vector<std::uint32_t> layout_ids_;  // arena id of each output index
 
     std::uint32_t depth_ = 0;  // memoised rules running now
     std::uint32_t peak_ = 0;   // deepest depth_ seen in the current memoised run

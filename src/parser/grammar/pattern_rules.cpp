@@ -25,7 +25,7 @@ bool Parser::pattern_element() {
 
 // "(" variable? node_labels? properties? ")"
 bool Parser::node_pattern() {
-    return normal(Rule::node_pattern, [&] {
+    return normal_from(next_is('('), Rule::node_pattern, [&] {
         return lit('(') && sk() && opt([&] { return variable(); }) && sk() &&
                opt([&] { return node_labels(); }) && sk() && opt([&] { return properties(); }) &&
                sk() && lit(')');
@@ -56,11 +56,11 @@ bool Parser::relationship_pattern() {
 }
 
 bool Parser::left_arrow() {
-    return normal(Rule::left_arrow, [&] { return lit('<'); });
+    return normal_from(next_is('<'), Rule::left_arrow, [&] { return lit('<'); });
 }
 
 bool Parser::right_arrow() {
-    return normal(Rule::right_arrow, [&] { return lit('>'); });
+    return normal_from(next_is('>'), Rule::right_arrow, [&] { return lit('>'); });
 }
 
 // ":" rel_type_name ("|" ":"? rel_type_name)*
@@ -90,7 +90,7 @@ bool Parser::properties() {
 
 // (ALLSHORTESTPATHS / SHORTESTPATH) "(" node_pattern (relationship_pattern node_pattern)* ")"
 bool Parser::shortest_path_call() {
-    return normal(Rule::shortest_path_call, [&] {
+    return normal_from(next_folded() == 'a' || next_folded() == 's', Rule::shortest_path_call, [&] {
         return (word("ALLSHORTESTPATHS") || word("SHORTESTPATH")) && sk() && lit('(') && sk() &&
                node_pattern() && sk() &&
                rep([&] { return relationship_pattern() && sk() && node_pattern(); }) && sk() &&

@@ -13,7 +13,7 @@ bool Parser::regular_query() {
 }
 
 bool Parser::union_clause() {
-    return normal(Rule::union_clause, [&] {
+    return normal_from(next_folded() == 'u', Rule::union_clause, [&] {
         return word("UNION") && sk() && opt([&] { return word("ALL"); }) && sk() && single_query();
     });
 }
@@ -58,26 +58,26 @@ bool Parser::reading_clause() {
 }
 
 bool Parser::call_subquery() {
-    return normal(Rule::call_subquery, [&] {
+    return normal_from(next_folded() == 'c', Rule::call_subquery, [&] {
         return word("CALL") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
     });
 }
 
 bool Parser::match_clause() {
-    return normal(Rule::match_clause, [&] {
+    return normal_from(next_folded() == 'o' || next_folded() == 'm', Rule::match_clause, [&] {
         return opt([&] { return word("OPTIONAL"); }) && sk() && word("MATCH") && sk() &&
                pattern() && sk() && opt([&] { return where_clause(); });
     });
 }
 
 bool Parser::unwind_clause() {
-    return normal(Rule::unwind_clause, [&] {
+    return normal_from(next_folded() == 'u', Rule::unwind_clause, [&] {
         return word("UNWIND") && sk() && expression() && sk() && word("AS") && sk() && variable();
     });
 }
 
 bool Parser::in_query_call() {
-    return normal(Rule::in_query_call, [&] {
+    return normal_from(next_folded() == 'c', Rule::in_query_call, [&] {
         return word("CALL") && sk() && explicit_procedure_invocation() && sk() &&
                opt([&] { return word("YIELD") && sk() && yield_items(); });
     });
@@ -111,14 +111,14 @@ bool Parser::yield_item() {
 }
 
 bool Parser::with_clause() {
-    return normal(Rule::with_clause, [&] {
+    return normal_from(next_folded() == 'w', Rule::with_clause, [&] {
         return word("WITH") && sk() && opt([&] { return word("DISTINCT"); }) && sk() &&
                return_body() && sk() && opt([&] { return where_clause(); });
     });
 }
 
 bool Parser::return_clause() {
-    return normal(Rule::return_clause, [&] {
+    return normal_from(next_folded() == 'r', Rule::return_clause, [&] {
         return word("RETURN") && sk() && opt([&] { return word("DISTINCT"); }) && sk() &&
                return_body();
     });
@@ -144,7 +144,7 @@ bool Parser::return_item() {
 }
 
 bool Parser::order_clause() {
-    return normal(Rule::order_clause, [&] {
+    return normal_from(next_folded() == 'o', Rule::order_clause, [&] {
         return word("ORDER") && sk() && word("BY") && sk() &&
                comma_list([&] { return sort_item(); });
     });
@@ -159,15 +159,18 @@ bool Parser::sort_item() {
 }
 
 bool Parser::skip_clause() {
-    return normal(Rule::skip_clause, [&] { return word("SKIP") && sk() && expression(); });
+    return normal_from(next_folded() == 's', Rule::skip_clause,
+                       [&] { return word("SKIP") && sk() && expression(); });
 }
 
 bool Parser::limit_clause() {
-    return normal(Rule::limit_clause, [&] { return word("LIMIT") && sk() && expression(); });
+    return normal_from(next_folded() == 'l', Rule::limit_clause,
+                       [&] { return word("LIMIT") && sk() && expression(); });
 }
 
 bool Parser::where_clause() {
-    return normal(Rule::where_clause, [&] { return word("WHERE") && sk() && expression(); });
+    return normal_from(next_folded() == 'w', Rule::where_clause,
+                       [&] { return word("WHERE") && sk() && expression(); });
 }
 
 }  // namespace tarnwick::grammar

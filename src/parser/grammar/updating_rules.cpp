@@ -12,7 +12,7 @@ bool Parser::updating_clause() {
 
 // FOREACH "(" variable IN expression "|" updating_clause+ ")"
 bool Parser::foreach_clause() {
-    return normal(Rule::foreach_clause, [&] {
+    return normal_from(next_folded() == 'f', Rule::foreach_clause, [&] {
         return word("FOREACH") && sk() && lit('(') && sk() && variable() && sk() && word("IN") &&
                sk() && expression() && sk() && lit('|') && sk() &&
                plus([&] { return updating_clause(); }) && sk() && lit(')');
@@ -20,11 +20,12 @@ bool Parser::foreach_clause() {
 }
 
 bool Parser::create_clause() {
-    return normal(Rule::create_clause, [&] { return word("CREATE") && sk() && pattern(); });
+    return normal_from(next_folded() == 'c', Rule::create_clause,
+                       [&] { return word("CREATE") && sk() && pattern(); });
 }
 
 bool Parser::merge_clause() {
-    return normal(Rule::merge_clause, [&] {
+    return normal_from(next_folded() == 'm', Rule::merge_clause, [&] {
         return word("MERGE") && sk() && pattern_part() && sk() &&
                rep([&] { return on_match_or_create(); });
     });
@@ -40,8 +41,9 @@ bool Parser::on_match_or_create() {
 }
 
 bool Parser::set_clause() {
-    return normal(Rule::set_clause,
-                  [&] { return word("SET") && sk() && comma_list([&] { return set_item(); }); });
+    return normal_from(next_folded() == 's', Rule::set_clause, [&] {
+        return word("SET") && sk() && comma_list([&] { return set_item(); });
+    });
 }
 
 // property_expression "=" expression / variable "=" expression /
@@ -58,7 +60,7 @@ bool Parser::set_item() {
 }
 
 bool Parser::remove_clause() {
-    return normal(Rule::remove_clause, [&] {
+    return normal_from(next_folded() == 'r', Rule::remove_clause, [&] {
         return word("REMOVE") && sk() && comma_list([&] { return remove_item(); });
     });
 }
@@ -72,7 +74,7 @@ bool Parser::remove_item() {
 }
 
 bool Parser::delete_clause() {
-    return normal(Rule::delete_clause, [&] {
+    return normal_from(next_folded() == 'd', Rule::delete_clause, [&] {
         return opt([&] { return word("DETACH"); }) && sk() && word("DELETE") && sk() &&
                comma_list([&] { return expression(); });
     });

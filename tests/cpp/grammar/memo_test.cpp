@@ -19,10 +19,13 @@ struct Outcome {
     std::vector<Rule> expected;
 };
 
-Outcome run(std::string_view query, bool memo) {
+// `fast` turns on the memo and the first-byte tests; without them every rule
+// runs exactly as the grammar reads.
+Outcome run(std::string_view query, bool fast) {
     grammar::Parser parser;
     parser.reset(query);
-    parser.set_memo(memo);
+    parser.set_memo(fast);
+    parser.set_first_byte_tests(fast);
     Outcome out{};
     out.matched = parser.run(Rule::cypher);
     if (out.matched) {
@@ -65,7 +68,7 @@ std::vector<std::string> seeds() {
 }
 
 // Every mutation of every seed (one character deleted, one inserted, the
-// text cut short) parses to the same outcome with and without the memo.
+// text cut short) parses to the same outcome as in the plain engine.
 TEST(Memo, SameOutcomeAsThePlainEngine) {
     const char inserts[] = {'(', ']', ',', '|', ' ', 'x'};
     std::size_t compared = 0;
