@@ -26,8 +26,8 @@ void check_result(const ValidationResult& r) {
     std::size_t warnings = 0;
     for (const Diagnostic& d : r.diagnostics) {
         (d.severity == Severity::Error ? errors : warnings) += 1;
-        check(d.severity == (tarnwick::code_string(d.code)[0] == 'E' ? Severity::Error
-                                                                      : Severity::Warning));
+        check(d.severity ==
+              (tarnwick::code_string(d.code)[0] == 'E' ? Severity::Error : Severity::Warning));
         if (d.position) check(d.code == DiagnosticCode::ParseError && d.position->line >= 1);
     }
     check(errors == r.errors.size());
@@ -42,12 +42,13 @@ void check_result(const ValidationResult& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const ValidationResult result = tarnwick::validate_query(text, tarnwick::fuzzing::fuzz_schema());
+    const ValidationResult result =
+        tarnwick::validate_query(text, tarnwick::fuzzing::fuzz_schema());
     check_result(result);
     // A corrected query is itself query text; it must survive validation too.
     if (result.fixed_query) {
-        check_result(tarnwick::validate_query(*result.fixed_query,
-                                              tarnwick::fuzzing::fuzz_schema()));
+        check_result(
+            tarnwick::validate_query(*result.fixed_query, tarnwick::fuzzing::fuzz_schema()));
     }
     return 0;
 }
