@@ -62,6 +62,11 @@ const Deep kDeep[] = {
      [](int n) { return "RETURN " + repeat("CASE WHEN x THEN ", n) + "1" + repeat(" END", n); }},
     {"pattern comprehensions",
      [](int n) { return "RETURN " + repeat("[(a {p: ", n) + "1" + repeat("})-->() | 1]", n); }},
+    {"COUNT bodies with UNION and ORDER BY",
+     [](int n) {
+         return "RETURN " + repeat("COUNT { RETURN 1 UNION WITH 1 AS x ORDER BY ", n) + "1" +
+                repeat(" }", n);
+     }},
     {"list comprehensions",
      [](int n) { return "RETURN " + repeat("[x IN ", n) + "l" + repeat(" | x]", n); }},
     {"node property maps in patterns",

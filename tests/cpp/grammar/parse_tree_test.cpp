@@ -1,6 +1,7 @@
 // Tree shapes and node spans.
 #include <gtest/gtest.h>
 
+#include "../../../bench/typical_queries.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -294,6 +295,15 @@ std::vector<Rule> rule_sequence(const ParseTree& tree) {
     std::vector<Rule> out;
     for (const ParseNode& n : tree.nodes()) out.push_back(n.rule);
     return out;
+}
+
+// Other benchmarks parse this set; every query of it must be valid text.
+TEST(ParseTree, TypicalBenchmarkQueriesParse) {
+    for (const std::string& q : bench::kTypicalQueries) {
+        EXPECT_TRUE(std::holds_alternative<ParseTree>(parse_cypher(Rule::cypher, q))) << q;
+        EXPECT_GE(q.size(), 50u);
+        EXPECT_LE(q.size(), 300u);
+    }
 }
 
 TEST(ParseTree, KeywordCaseDoesNotChangeTheTree) {
