@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Tests that pin the deepest accepted nesting to a deliberately small stack
 # do not fit once the sanitizer widens every frame; the plain build runs them.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
-    GTEST_FILTER="-*DeepestAccepted*" \
+    GTEST_FILTER="-*DeepestAccepted*:*JustInsideTheBoundParses*" \
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 
 # The interpreter is not instrumented: its own allocations stay out of the
