@@ -109,7 +109,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 break;
         }
     }
-    // An arrow at both ends («<-->») matches either way, as no arrow does.
+    // An arrow at both ends ("<-->") matches either way, as no arrow does.
     pattern.direction = left == right ? Direction::Undirected
                         : left        ? Direction::Incoming
                                       : Direction::Outgoing;

@@ -7,11 +7,13 @@
 // query text as written; nothing points into the query text or the parse tree.
 //
 // Long chains. One precedence level matches its operands by repetition, so
-// «1 + 1 + ... + 1», a run of NOT or a long postfix chain has no textual
+// "1 + 1 + ... + 1", a run of NOT or a long postfix chain has no textual
 // nesting, yet the left fold makes a tree as deep as the chain. Copying and
-// destroying an Expression therefore never recurse per sub-expression (they
-// keep an explicit work list), and code that walks expressions must not
-// either. Use one of:
+// destroying an Expression therefore keep an explicit work list instead of
+// recursing into sub-expressions (only a map nested in a map's value, or a
+// pattern or query held by a variant, recurses: that follows the nesting of
+// the query text, which the parser bounds). Code that walks expressions must
+// not recurse along a chain either. Use one of:
 //   - walk_expression(root, visitor): iterative pre-/post-order over the
 //     direct sub-expressions, in source order (see below);
 //   - for_each_child(e, f): the direct sub-expressions of one node, in order;

@@ -162,9 +162,12 @@ std::string single_text(const SingleQuery& query) {
     std::string out;
     for (const QueryPart& part : multi.parts) {
         std::string inner = clauses_text(part.reading_clauses, part.updating_clauses, {});
-        out += "{" + inner + (inner.empty() ? "" : " ") + with_text(part.with_clause) + "} ";
+        if (!out.empty()) out += " ";
+        out += "{" + inner + (inner.empty() ? "" : " ") + with_text(part.with_clause) + "}";
     }
-    return out + clauses_text(multi.reading_clauses, multi.updating_clauses, multi.return_clause);
+    const std::string tail =
+        clauses_text(multi.reading_clauses, multi.updating_clauses, multi.return_clause);
+    return tail.empty() ? out : out + " " + tail;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WITH 1 AS x RETURN x", "{WITH 1 AS x} RETURN x"},
         Case{"UNWIND [1] AS x WITH x WITH x RETURN x",
              "{UNWIND [1] AS x WITH x} {WITH x} RETURN x"},
-        Case{"MATCH (n) WITH n", "{MATCH (n) WITH n} "},
+        Case{"MATCH (n) WITH n", "{MATCH (n) WITH n}"},
         Case{"MATCH (a) WITH a MATCH (b) WITH b RETURN b",
              "{MATCH (a) WITH a} {MATCH (b) WITH b} RETURN b"},
         Case{"CREATE (n) SET n.x = 1 RETURN n", "CREATE (n) SET n.x = 1 RETURN n"},

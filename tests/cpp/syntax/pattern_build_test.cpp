@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"p = ALLSHORTESTPATHS((a)-[*]-(b))", "p = (a)-[*..]-(b)"},
         Case{"(a)-->(b)-->(c)", "(a)-[]->(b)-[]->(c)"}));
 
-// «<-->» matches either direction, so it is undirected rather than incoming.
+// "<-->" matches either direction, so it is undirected rather than incoming.
 INSTANTIATE_TEST_SUITE_P(
     BothArrows, PatternBuild,
     ::testing::Values(Case{"(a)<-->(b)", "(a)-[]-(b)"}, Case{"(a)<-[r:T]->(b)", "(a)-[r:T]-(b)"},

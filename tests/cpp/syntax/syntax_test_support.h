@@ -27,7 +27,7 @@ inline Statement built(std::string_view query) {
     return {};
 }
 
-// The expression of «RETURN <text>».
+// The expression of "RETURN <text>".
 inline Expression returned(std::string_view text) {
     Statement statement = built("RETURN " + std::string(text));
     const auto* single = std::get_if<SinglePartQuery>(&statement.query.first.value);
