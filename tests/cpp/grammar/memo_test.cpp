@@ -4,6 +4,7 @@
 
 #include "../../../bench/typical_queries.h"
 #include "parser/grammar/parser.h"
+#include "random_queries.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -85,6 +86,20 @@ TEST(Memo, SameOutcomeAsThePlainEngine) {
         }
     }
     EXPECT_GT(compared, 10000u);
+}
+
+// Random nested queries, half of them broken by a mutation, agree as well.
+TEST(Memo, SameOutcomeOnRandomNestedQueries) {
+    testing::RandomQueries random(20261216);
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string q = random.query(random.pick(4));
+        if (random.pick(2)) q = random.mutate(q);
+        const Outcome fast = run(q, true);
+        ASSERT_TRUE(same(fast, run(q, false))) << q;
+        accepted += fast.matched;
+    }
+    EXPECT_GT(accepted, 600);
 }
 
 struct Nesting {
