@@ -52,8 +52,7 @@ std::string chained_clauses(int n) {
     std::string q;
     for (int i = 0; i < n; ++i) {
         q += "MATCH (a" + std::to_string(i) + ":Person {id: " + std::to_string(i) +
-             "})-[:KNOWS]->(b" + std::to_string(i) + ") WHERE b" + std::to_string(i) +
-             ".age > 30 ";
+             "})-[:KNOWS]->(b" + std::to_string(i) + ") WHERE b" + std::to_string(i) + ".age > 30 ";
         q += "WITH a" + std::to_string(i) + ", count(*) AS c" + std::to_string(i) + " ";
     }
     return q + "RETURN 1";
@@ -98,8 +97,13 @@ void growth() {
             const std::string q = shape.make(n);
             const int reps = std::max(3, static_cast<int>(2000000 / (q.size() + 100)));
             const double s = seconds_per_parse(q, reps);
-            std::printf("  n=%-6d %8zu bytes  %10.2f us  %7.1f ns/byte\n", n, q.size(), s * 1e6,
-                        s * 1e9 / q.size());
+            // Rule invocations per byte: the work itself, free of cache and
+            // page-fault effects on the timings of large texts.
+            tarnwick::ParseStats stats;
+            tarnwick::parse_cypher(tarnwick::Rule::cypher, q, &stats);
+            std::printf("  n=%-6d %8zu bytes  %10.2f us  %7.1f ns/byte  %5.2f calls/byte\n", n,
+                        q.size(), s * 1e6, s * 1e9 / q.size(),
+                        static_cast<double>(stats.rule_calls) / q.size());
         }
     }
 }
