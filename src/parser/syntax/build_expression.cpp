@@ -23,8 +23,8 @@ using Combine = Expression (*)(Expression, Expression);
 
 // The left fold of `node`'s children except those of rule `skip`.
 template <class Choose>
-[[gnu::noinline]] Expression fold_operands(const ParseTree& tree, Index node, Rule skip, const char* empty,
-                         Choose&& choose) {
+[[gnu::noinline]] Expression fold_operands(const ParseTree& tree, Index node, Rule skip,
+                                           const char* empty, Choose&& choose) {
     Index c = node + 1;
     const Index end = tree.node(node).subtree_end;
     while (c < end && tree.rule(c) == skip) c = tree.node(c).subtree_end;

@@ -82,7 +82,8 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
     return pattern;
 }
 
-[[gnu::noinline]] RelationshipPattern build_relationship_pattern(const ParseTree& tree, Index node) {
+[[gnu::noinline]] RelationshipPattern build_relationship_pattern(const ParseTree& tree,
+                                                                Index node) {
     RelationshipPattern pattern;
     bool left = false, right = false;
     for (Index c : children(tree, node)) {

@@ -4,6 +4,12 @@
 // rule, text and children, and returns its value; a failure unwinds as
 // BuildFailure (node_reading.h) and ends the whole build. build_statement is
 // the one entry that returns the failure as a value.
+//
+// The builders recurse once per nesting level of the query, which the
+// parser bounds. Builders on that path are kept out of line
+// ([[gnu::noinline]]) so that no caller's frame carries the large locals of
+// every form it dispatches to: at the bound a build takes about 200 KiB of
+// stack at most (bench_build prints it).
 #pragma once
 
 #include <string>
