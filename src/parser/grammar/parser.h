@@ -262,7 +262,7 @@ class Parser {
         const std::size_t mark = pending_.size();
         if (f()) return true;
         pos_ = pos;
-        pending_.resize(mark);
+        drop_pending(mark);
         return false;
     }
     template <class F>
@@ -311,6 +311,11 @@ class Parser {
         }
         expected_.push(r);
     }
+    // Forgets the nodes completed since `mark`; most failures made none.
+    void drop_pending(std::size_t mark) {
+        if (pending_.size() != mark) pending_.resize(mark);
+    }
+
     // Most nodes have no child or one (the expression ladder); those keep
     // their child's id in place and copy nothing.
     void make_node(Rule r, std::uint32_t start, std::size_t mark) {
@@ -350,7 +355,7 @@ class Parser {
             return true;
         }
         pos_ = start;
-        pending_.resize(mark);
+        drop_pending(mark);
         record_failure(r, start, prev);
         return false;
     }
