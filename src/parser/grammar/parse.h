@@ -29,7 +29,10 @@ using ParseOutcome = std::variant<ParseTree, GrammarError>;
 // `reading_clause` or `updating_clause`: every cycle of the grammar passes
 // through one of them, so each bracket, brace, CASE or subquery costs about
 // one level, and between two levels the parse tree grows by at most
-// kTreeDepthPerLevel nodes. Deeper text fails with `too_deep` set.
+// kTreeDepthPerLevel nodes. Deeper text fails with `too_deep` set, at the
+// start of the first level past the bound. At the bound, parsing itself
+// uses under 150 KiB of stack in an optimised build (1.2 to 1.8 KiB a level),
+// which leaves most of a 1 MiB thread stack to the tree's readers.
 inline constexpr std::uint32_t kMaxNestingDepth = 100;
 inline constexpr std::uint32_t kTreeDepthPerLevel = 24;
 // No parse tree that passes the bound is deeper than this.
@@ -44,7 +47,7 @@ struct ParseStats {
 };
 
 // Runs `start` at byte 0 of `query`. The tree refers to `query`, which must
-// outlive it.
+// outlive it. Offsets are 32-bit: a text of 4 GiB or more fails at byte 0.
 ParseOutcome parse_cypher(Rule start, std::string_view query);
 // The same, also reporting what the parse did when `stats` is not null.
 ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats);
