@@ -60,12 +60,12 @@ void Parser::make_node_with_children(Rule r, std::uint32_t start, std::size_t ma
     const auto count = static_cast<std::uint32_t>(pending_.size() - mark);
     std::uint32_t size = 1;
     for (std::size_t i = mark; i < pending_.size(); ++i) {
-        child_ids_.push_back(pending_[i]);
+        child_ids_.push(pending_[i]);
         size += arena_[pending_[i]].size;
     }
-    arena_.push_back(ArenaNode{r, start, pos_, off, count, size});
-    pending_.resize(mark);
-    pending_.push_back(id);
+    arena_.push(ArenaNode{r, start, pos_, off, count, size});
+    pending_.cut(mark);
+    pending_.push(id);
 }
 
 // A memoised run records into a fresh attempt record stacked on top of the
@@ -91,8 +91,7 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     e.attempt_pos = inner_attempt;
     e.expected_off = static_cast<std::uint32_t>(memo_expected_.size());
     e.expected_len = static_cast<std::uint32_t>(expected_.size() - fresh_base);
-    memo_expected_.insert(memo_expected_.end(), expected_.data() + fresh_base,
-                          expected_.data() + expected_.size());
+    memo_expected_.insert(memo_expected_.end(), expected_.begin() + fresh_base, expected_.end());
     e.peak = peak_ - depth_;
     --depth_;
     peak_ = std::max(frame.saved_peak, peak_);
@@ -127,7 +126,7 @@ bool Parser::replay(const MemoEntry& e) {
     peak_ = std::max(peak_, depth_ + 1 + e.peak);
     merge_record(e.attempt_pos, memo_expected_.data() + e.expected_off, e.expected_len);
     if (e.node == kNoNode) return false;
-    pending_.push_back(e.node);
+    pending_.push(e.node);
     pos_ = e.end;
     return true;
 }
@@ -142,7 +141,7 @@ std::vector<ParseNode> Parser::take_nodes() {
     for (std::uint32_t id : pending_) total += arena_[id].size;
     std::vector<ParseNode> out(total);
     std::vector<std::uint32_t>& ids = layout_ids_;
-    ids.resize(total);
+    if (ids.size() < total) ids.resize(total);
     std::uint32_t next = 0;
     for (std::uint32_t id : pending_) {
         ids[next] = id;
@@ -166,7 +165,7 @@ std::vector<ParseNode> Parser::take_nodes() {
 }
 
 std::vector<Rule> Parser::expected_rules() const {
-    std::vector<Rule> out(expected_.data() + base_, expected_.data() + expected_.size());
+    std::vector<Rule> out(expected_.begin() + base_, expected_.end());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "parser/grammar/parse.h"
+#include "parser/grammar/stack.h"
 
 namespace tarnwick::grammar {
 
@@ -40,36 +41,6 @@ struct MemoEntry {
     std::uint32_t expected_off;  // ...the rules recorded there
     std::uint32_t expected_len;
     std::uint32_t peak;  // deepest level reached inside, relative to its own
-};
-
-// The expected list: a stack whose length is kept apart from its storage,
-// so that cutting it back, which failing rules do all the time, is free.
-class RuleStack {
-  public:
-    std::size_t size() const { return size_; }
-    const Rule* data() const { return buf_.data(); }
-    void clear() { size_ = 0; }
-    void cut(std::size_t n) { size_ = n; }
-    void push(Rule r) {
-        if (size_ == buf_.size()) {
-            buf_.push_back(r);
-        } else {
-            buf_[size_] = r;
-        }
-        ++size_;
-    }
-    void append(const Rule* rules, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) push(rules[i]);
-    }
-    // Removes [from, to) and moves the rest down.
-    void erase(std::size_t from, std::size_t to) {
-        std::copy(buf_.begin() + to, buf_.begin() + size_, buf_.begin() + from);
-        size_ -= to - from;
-    }
-
-  private:
-    std::vector<Rule> buf_;
-    std::size_t size_ = 0;
 };
 
 class Parser {
@@ -312,9 +283,7 @@ class Parser {
         expected_.push(r);
     }
     // Forgets the nodes completed since `mark`; most failures made none.
-    void drop_pending(std::size_t mark) {
-        if (pending_.size() != mark) pending_.resize(mark);
-    }
+    void drop_pending(std::size_t mark) { pending_.cut(mark); }
 
     // Most nodes have no child or one (the expression ladder); those keep
     // their child's id in place and copy nothing.
@@ -322,11 +291,11 @@ class Parser {
         const auto id = static_cast<std::uint32_t>(arena_.size());
         const std::size_t count = pending_.size() - mark;
         if (count == 0) {
-            arena_.push_back(ArenaNode{r, start, pos_, 0, 0, 1});
-            pending_.push_back(id);
+            arena_.push(ArenaNode{r, start, pos_, 0, 0, 1});
+            pending_.push(id);
         } else if (count == 1) {
             const std::uint32_t child = pending_[mark];
-            arena_.push_back(ArenaNode{r, start, pos_, child, 1, 1 + arena_[child].size});
+            arena_.push(ArenaNode{r, start, pos_, child, 1, 1 + arena_[child].size});
             pending_[mark] = id;
         } else {
             make_node_with_children(r, start, mark);
@@ -442,14 +411,14 @@ class Parser {
     std::uint32_t pos_ = 0;
     int quiet_ = 0;  // inside an atomic rule or a lookahead
 
-    std::vector<ArenaNode> arena_;
-    std::vector<std::uint32_t> child_ids_;
-    std::vector<std::uint32_t> pending_;  // completed nodes not yet taken by a parent
+    Stack<ArenaNode> arena_;
+    Stack<std::uint32_t> child_ids_;
+    Stack<std::uint32_t> pending_;  // completed nodes not yet taken by a parent
 
     // Attempt record; the live list is expected_[base_..), earlier entries
     // belong to the records of enclosing memoised runs.
     std::uint32_t attempt_pos_ = 0;
-    RuleStack expected_;
+    Stack<Rule> expected_;
     std::size_t base_ = 0;
 
     std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
