@@ -80,7 +80,7 @@ const Deep kDeep[] = {
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kParseStackBudget = std::size_t{1} << 18;
 #else
-constexpr std::size_t kParseStackBudget = std::size_t{3} << 18;
+constexpr std::size_t kParseStackBudget = (std::size_t{1} << 20) - (std::size_t{1} << 16);
 #endif
 
 class TooDeep : public ::testing::TestWithParam<Deep> {};
