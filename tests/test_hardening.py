@@ -95,20 +95,25 @@ def test_every_entry_keeps_memory_and_references_flat():
     watched = (s, v, g, queries, bad, *(q for q in queries if q))
     counts = [sys.getrefcount(x) for x in watched]
 
-    rounds = 40 if UNDER_ASAN else 600  # about 300 calls each
-    for _ in range(rounds // 5):
+    rounds = 40 if UNDER_ASAN else 500  # about 300 calls each
+    for _ in range(rounds // 2):
         one_round(v, g, queries, bad)
-    gc.collect()
-    blocks, heap = sys.getallocatedblocks(), heap_bytes()
-    for _ in range(rounds):
-        one_round(v, g, queries, bad)
-    gc.collect()
+    # The native heap moves by a few kilobytes as pool threads' arenas settle;
+    # a leak of even one small block per round grows both windows by more.
+    blocks, heap = [], []
+    for _ in range(2):
+        gc.collect()
+        b, h = sys.getallocatedblocks(), heap_bytes()
+        for _ in range(rounds):
+            one_round(v, g, queries, bad)
+        gc.collect()
+        blocks.append(sys.getallocatedblocks() - b)
+        heap.append(None if h is None else heap_bytes() - h)
 
     assert [sys.getrefcount(x) for x in watched] == counts
-    # one leaked object or native allocation in any entry would grow these by `rounds`
-    assert sys.getallocatedblocks() - blocks < 100
-    if heap is not None:
-        assert heap_bytes() - heap < 16 * 1024
+    assert min(blocks) < 100, blocks
+    if heap[0] is not None:
+        assert min(heap) < 12 * 1024, heap
 
 
 def hostile_queries():
@@ -223,3 +228,31 @@ def test_hostile_json_is_an_error_or_a_schema(text):
         assert " at line " in str(e)
     else:
         assert Schema.from_json(s.to_json()).to_json() == s.to_json()
+
+
+NESTED_ALTERNATIVES = ["[x IN [y IN a[ ", "[x [x9 ", "[x IN a[", "[y IN a[ ["]
+
+
+def test_nested_brackets_parse_in_bounded_memory():
+    # Brackets the grammar tries several ways at one position once made the
+    # record of failed attempts double per level: 300 bytes took gigabytes.
+    # Peak memory is read in a child; the deeper texts only run once the
+    # shallow ones show no growth.
+    import subprocess
+
+    child = """
+import resource, sys, _tarnwick as t
+v = t.Tarnwick(t.Schema({}, {}))
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+for piece in sys.argv[2:]:
+    q = "RETURN " + piece * int(sys.argv[1])
+    assert t.parse_query(q).errors and v.validate(q).syntax_errors
+    assert v.validate_batch([q])[0].syntax_errors
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
+"""
+    for times in (8, 16):
+        done = subprocess.run([sys.executable, "-c", child, str(times), *NESTED_ALTERNATIVES],
+                              capture_output=True, text=True, timeout=600)
+        assert done.returncode == 0, done.stderr[-2000:]
+        grown_kib = int(done.stdout)
+        assert grown_kib < 64 * 1024, f"{times} levels: peak memory grew by {grown_kib} KiB"
