@@ -4,7 +4,9 @@
 
 OUT_DIR/queries gets the query texts found in the test suites plus hostile
 ones (deep nesting, very long, comment-heavy, NUL bytes, non-ASCII);
-OUT_DIR/json gets the JSON seeds under fuzz/corpus plus hostile documents.
+OUT_DIR/json gets the JSON seeds under fuzz/corpus plus hostile documents;
+OUT_DIR/generator the same documents behind an eight-byte seed. Inputs saved
+under fuzz/regressions (queries/, json/) join their corpus.
 """
 import ast
 import hashlib
@@ -90,11 +92,18 @@ def write(directory, items):
         (directory / hashlib.sha1(item).hexdigest()).write_bytes(item)
 
 
+def regressions(kind):
+    return [p.read_bytes() for p in sorted((ROOT / "fuzz" / "regressions" / kind).glob("*"))]
+
+
 def main():
     out = pathlib.Path(sys.argv[1])
-    write(out / "queries", test_queries() + hostile_queries())
+    write(out / "queries", test_queries() + hostile_queries() + regressions("queries"))
     json_seeds = [p.read_bytes() for p in sorted((ROOT / "fuzz" / "corpus").glob("*.json"))]
-    write(out / "json", json_seeds + hostile_json())
+    json_seeds += hostile_json() + regressions("json")
+    write(out / "json", json_seeds)
+    seeds = [(7).to_bytes(8, "little"), (2**64 - 1).to_bytes(8, "little")]
+    write(out / "generator", [seed + doc for seed in seeds for doc in json_seeds])
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ build_dir="${1:-build/fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 
 CXX=clang++ cmake -S fuzz -B "$build_dir" -G Ninja >/dev/null
-cmake --build "$build_dir" --target json_reader_fuzz parse_fuzz validate_fuzz
+cmake --build "$build_dir" --target generator_fuzz json_reader_fuzz parse_fuzz validate_fuzz
 
 seeds="$build_dir/seeds"
 rm -rf "$seeds" && python3 fuzz/make_seeds.py "$seeds"
@@ -40,3 +40,4 @@ run() {
 run validate_fuzz "$seeds/queries" fuzz/cypher.dict 8192
 run parse_fuzz "$seeds/queries" fuzz/cypher.dict 8192
 run json_reader_fuzz "$seeds/json" fuzz/json.dict 8192
+run generator_fuzz "$seeds/generator" fuzz/json.dict 4096
