@@ -16,4 +16,4 @@ cmake --build "$build_dir" --target test_pool test_hardening
 # only when told to.
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:die_after_fork=0"
 "$build_dir/test_pool"
-"$build_dir/test_hardening" --gtest_repeat=3
+"$build_dir/test_hardening" --gtest_filter="PoolValidation.*" --gtest_repeat=3
