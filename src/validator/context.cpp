@@ -32,11 +32,17 @@ namespace {
 void add_fix_sites(ValidationContext& context, const NameAt& name,
                    std::optional<std::string_view> candidate) {
     if (!candidate) return;
-    if (name.offset == NameAt::kNone) return;
-    context.fix_sites.push_back(FixSite{name.offset, name.name, std::string(*candidate)});
-    for (std::size_t offset : name.others) {
-        context.fix_sites.push_back(FixSite{offset, name.name, std::string(*candidate)});
+    FixSite site{FixSite::kUnknown, name.ref, name.name, std::string(*candidate)};
+    if (name.offset == NameAt::kNone) {
+        context.fix_sites.push_back(std::move(site));
+        return;
     }
+    site.offset = name.offset;
+    for (std::size_t offset : name.others) {
+        context.fix_sites.push_back(site);
+        context.fix_sites.back().offset = offset;
+    }
+    context.fix_sites.push_back(std::move(site));
 }
 
 }  // namespace

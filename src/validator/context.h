@@ -10,23 +10,29 @@
 
 #include "schema/schema.h"
 #include "validator/diagnostics.h"
+#include "validator/name_positions.h"
 #include "validator/scope.h"
 
 namespace tarnwick {
 
-// A place in the query text where a fixable name stands, and what to write there.
+// A fixable name and what to write in its place: at `offset` when the tree gave the place,
+// else wherever `ref` is found when the correction is made.
 struct FixSite {
-    std::size_t offset;
-    std::string_view original;  // the name as written, which the text holds at `offset`
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
+    std::size_t offset = kUnknown;
+    NameRef ref;
+    std::string_view original;  // the name as written
     std::string replacement;
 };
 
-// A name as written in the query and its byte offsets there (none when unknown; a property key
-// written twice in one map has two).
+// A name as written in the query, what holds it, and its byte offsets when the tree has them
+// (a property key written twice in one map has two).
 struct NameAt {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     std::string_view name;
+    NameRef ref;
     std::size_t offset = kNone;       // the first place; no allocation for the usual one
     std::vector<std::size_t> others;  // further places
 

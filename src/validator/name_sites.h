@@ -1,8 +1,5 @@
-// Where the names that a diagnostic can fix stand in the query text.
-//
-// The tree records the byte offset of each label, type and property key next to the name
-// (`label_offsets`, `type_offsets`, `key_offsets`, `key_offset`). A tree built without them
-// gives names with no sites, which the correction then leaves as they are.
+// The fixable names of the tree, with what holds them and, when the tree records them, their
+// byte offsets (`label_offsets`, `type_offsets`, `key_offsets`, `key_offset` beside the names).
 #pragma once
 
 #include <cstddef>
@@ -14,33 +11,55 @@
 
 namespace tarnwick {
 
+namespace detail {
 template <class T>
-NameAt label_at(const T& node, std::size_t i) {
+void add_parallel_offset(NameAt& at, const T& offsets, std::size_t i) {
+    if (i < offsets.size()) at.add_offset(offsets[i]);
+}
+}  // namespace detail
+
+template <class T = NodePattern>
+NameAt node_label_at(const T& node, std::size_t i) {
     NameAt at;
     at.name = node.labels[i];
-    if constexpr (requires { node.label_offsets[i]; }) {
-        if (i < node.label_offsets.size()) at.add_offset(node.label_offsets[i]);
+    at.ref = {NameRef::Kind::NodeLabel, &node, i, {}};
+    if constexpr (requires { node.label_offsets; }) {
+        detail::add_parallel_offset(at, node.label_offsets, i);
     }
     return at;
 }
 
 template <class T = RelationshipPattern>
-NameAt type_at(const T& rel, std::size_t i) {
+NameAt rel_type_at(const T& rel, std::size_t i) {
     NameAt at;
     at.name = rel.types[i];
-    if constexpr (requires { rel.type_offsets[i]; }) {
-        if (i < rel.type_offsets.size()) at.add_offset(rel.type_offsets[i]);
+    at.ref = {NameRef::Kind::RelType, &rel, i, {}};
+    if constexpr (requires { rel.type_offsets; }) {
+        detail::add_parallel_offset(at, rel.type_offsets, i);
+    }
+    return at;
+}
+
+// Label `i` of a SET or REMOVE label item.
+template <class T>
+NameAt item_label_at(const T& item, std::size_t i) {
+    NameAt at;
+    at.name = item.labels[i];
+    at.ref = {NameRef::Kind::ItemName, &item.labels, i, {}};
+    if constexpr (requires { item.label_offsets; }) {
+        detail::add_parallel_offset(at, item.label_offsets, i);
     }
     return at;
 }
 
 // Key `i` of a SET or REMOVE property item.
 template <class T>
-NameAt key_at(const T& item, std::size_t i) {
+NameAt item_key_at(const T& item, std::size_t i) {
     NameAt at;
     at.name = item.keys[i];
-    if constexpr (requires { item.key_offsets[i]; }) {
-        if (i < item.key_offsets.size()) at.add_offset(item.key_offsets[i]);
+    at.ref = {NameRef::Kind::ItemName, &item.keys, i, {}};
+    if constexpr (requires { item.key_offsets; }) {
+        detail::add_parallel_offset(at, item.key_offsets, i);
     }
     return at;
 }
@@ -49,17 +68,20 @@ template <class T = Expression::PropertyLookup>
 NameAt lookup_key_at(const T& lookup) {
     NameAt at;
     at.name = lookup.key;
+    at.ref = {NameRef::Kind::Lookup, &lookup, 0, {}};
     if constexpr (requires { lookup.key_offset; }) at.add_offset(lookup.key_offset);
     return at;
 }
 
-// Key `key`, entry `entry` of a pattern's property map: every place the key is written.
-template <class T = Properties>
-NameAt map_key_at(const T& properties, std::size_t entry, std::string_view key) {
+// Key `key` (entry `entry` of the map) of a node or relationship pattern's property map.
+template <class Pattern>
+NameAt pattern_key_at(const Pattern& pattern, std::size_t entry, std::string_view key) {
     NameAt at;
     at.name = key;
-    if constexpr (requires { properties.key_offsets; }) {
-        for (const auto& [index, offset] : properties.key_offsets) {
+    constexpr bool node = std::is_same_v<Pattern, NodePattern>;
+    at.ref = {node ? NameRef::Kind::NodeKey : NameRef::Kind::RelKey, &pattern, 0, key};
+    if constexpr (requires { pattern.properties->key_offsets; }) {
+        for (const auto& [index, offset] : pattern.properties->key_offsets) {
             if (index == entry) at.add_offset(offset);
         }
     }

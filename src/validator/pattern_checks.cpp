@@ -75,7 +75,7 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                     head += types.front().name;
                     push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
                                           std::move(head),
-                                          map_key_at(*relationship.properties, entry, key),
+                                          pattern_key_at(relationship, entry, key),
                                           context.schema.rel_properties(types.front().name));
                 }
                 ++entry;
@@ -102,7 +102,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     for (std::size_t i = 0; i < node.labels.size(); ++i) {
         if (!context.schema.has_node_label(node.labels[i])) {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel, "Unknown node label: ",
-                              label_at(node, i), context.node_labels());
+                              node_label_at(node, i), context.node_labels());
         }
     }
     if (!node.properties) return;
@@ -118,7 +118,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
             head += "for node label :";
             head += label;
             push_unknown_property(context, DiagnosticCode::UnknownNodeProperty, std::move(head),
-                                  map_key_at(*node.properties, entry, key),
+                                  pattern_key_at(node, entry, key),
                                   context.schema.node_properties(label));
         }
         ++entry;
@@ -141,7 +141,7 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
     for (std::size_t i = 0; i < relationship.types.size(); ++i) {
         if (!context.schema.has_rel_type(relationship.types[i])) {
             push_unknown_name(context, DiagnosticCode::UnknownRelType,
-                              "Unknown relationship type: ", type_at(relationship, i),
+                              "Unknown relationship type: ", rel_type_at(relationship, i),
                               context.rel_types());
         } else if (!checked_known) {
             checked_known = true;

@@ -16,15 +16,9 @@ struct FixCase {
 
 std::ostream& operator<<(std::ostream& out, const FixCase& c) { return out << c.query; }
 
-// The correction needs the places of names, which the tree records beside them.
-template <class Node>
-constexpr bool kHasLabelOffsets = requires(Node node) { node.label_offsets; };
-constexpr bool kTreeHasNameOffsets = kHasLabelOffsets<NodePattern>;
-
 class CorrectionTest : public testing::TestWithParam<FixCase> {};
 
 TEST_P(CorrectionTest, FixedQuery) {
-    if (!kTreeHasNameOffsets && GetParam().fixed) GTEST_SKIP() << "tree without name offsets";
     ValidationResult r = validate_query(GetParam().query, movie_schema());
     EXPECT_EQ(r.fixed_query, GetParam().fixed);
 }
@@ -58,6 +52,36 @@ INSTANTIATE_TEST_SUITE_P(
         FixCase{"MATCH (n:Person {NAME: 'ü'}) WHERE n.name = 'ü' RETURN n.`AGE`",
                 "MATCH (n:Person {name: 'ü'}) WHERE n.name = 'ü' RETURN n.age"}));
 
+// Names in every kind of place, with others of the same kind before and after them, so that a
+// place taken from the wrong occurrence would show.
+INSTANTIATE_TEST_SUITE_P(
+    Places, CorrectionTest,
+    testing::Values(
+        FixCase{"MATCH (n:Person) WITH {b: n.nme, a: n.agee} AS m, n RETURN m, n.nme",
+                "MATCH (n:Person) WITH {b: n.name, a: n.age} AS m, n RETURN m, n.name"},
+        FixCase{"UNWIND [1] AS x MATCH (n:Person {name: x.nme}) RETURN x.nme, n.nme",
+                "UNWIND [1] AS x MATCH (n:Person {name: x.nme}) RETURN x.nme, n.name"},
+        FixCase{"MERGE (n:Person) ON CREATE SET n.nme = 1 ON MATCH SET n.x = n.y "
+                "SET n.nme = n.agee",
+                "MERGE (n:Person) ON CREATE SET n.nme = 1 ON MATCH SET n.x = n.y "
+                "SET n.name = n.age"},
+        FixCase{"MATCH (n:Persn) RETURN [(n)-[:KNOWS]->(m:Person {nme: n.nme}) | m.nme], "
+                "COUNT { MATCH (k:Movie) RETURN k.titl } AS c",
+                "MATCH (n:Person) RETURN [(n)-[:KNOWS]->(m:Person {name: n.nme}) | m.name], "
+                "COUNT { MATCH (k:Movie) RETURN k.title } AS c"},
+        FixCase{"MATCH (n:Person) FOREACH (x IN [n.agee] | SET n.nme = x, n:Robt) "
+                "REMOVE n.nme RETURN n",
+                "MATCH (n:Person) FOREACH (x IN [n.age] | SET n.name = x, n:Robot) "
+                "REMOVE n.name RETURN n"},
+        FixCase{"MATCH (a:Person) RETURN a.nme UNION MATCH (a:Movie) RETURN a.titl AS nme",
+                "MATCH (a:Person) RETURN a.name UNION MATCH (a:Movie) RETURN a.title AS nme"},
+        FixCase{"CALL db.x({k: 1}) YIELD v MATCH (n:Person) WHERE n.nme = {q: v} RETURN n",
+                "CALL db.x({k: 1}) YIELD v MATCH (n:Person) WHERE n.name = {q: v} RETURN n"},
+        FixCase{"MATCH (n:Person)-[r:ACTED_IN {rol: 1}]->(m:Movie {titl: 2}) "
+                "RETURN r.rol, m.titl, reduce(s = 0, x IN [n.agee] | s + x)",
+                "MATCH (n:Person)-[r:ACTED_IN {role: 1}]->(m:Movie {title: 2}) "
+                "RETURN r.role, m.title, reduce(s = 0, x IN [n.age] | s + x)"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Absent, CorrectionTest,
     testing::Values(
@@ -73,21 +97,20 @@ TEST(CorrectionSiteTest, FirstDiagnosticWinsAPlace) {
     std::vector<Diagnostic> diagnostics(2);
     diagnostics[0].suggestion = Suggestion{"nme", "name", ""};
     diagnostics[1].suggestion = Suggestion{"nme", "nom", ""};
-    std::vector<FixSite> sites = {{12, "nme", "name"}, {12, "nme", "nom"}, {4, "nme", "xx"}};
-    EXPECT_EQ(corrected_query("abc nme ... nme", diagnostics, sites), "abc xx ... name");
+    std::vector<FixSite> sites = {{12, {}, "nme", "name"}, {12, {}, "nme", "nom"}, {4, {}, "nme", "xx"}};
+    EXPECT_EQ(corrected_query("abc nme ... nme", Statement{}, diagnostics, sites), "abc xx ... name");
 }
 
 // A site that does not hold its name (or lies past the end) is never written.
 TEST(CorrectionSiteTest, IgnoresSitesThatDoNotHoldTheName) {
     std::vector<Diagnostic> diagnostics(1);
     diagnostics[0].suggestion = Suggestion{"ab", "cd", ""};
-    std::vector<FixSite> sites = {{0, "ab", "cd"}, {1, "xy", "zz"}, {99, "ab", "cd"}};
-    EXPECT_EQ(corrected_query("ab", diagnostics, sites), "cd");
+    std::vector<FixSite> sites = {{0, {}, "ab", "cd"}, {1, {}, "xy", "zz"}, {99, {}, "ab", "cd"}};
+    EXPECT_EQ(corrected_query("ab", Statement{}, diagnostics, sites), "cd");
 }
 
 // Whatever the schema's names, the text grows only by what the sites write.
 TEST(CorrectionSiteTest, BoundedGrowth) {
-    if (!kTreeHasNameOffsets) GTEST_SKIP() << "tree without name offsets";
     Schema schema;
     schema.set_node("aa", PropertySet{});
     ValidationResult r = validate_query("MATCH (x:a), (y:a)-[:a]->(z:a) RETURN 'a:a'", schema);
