@@ -44,6 +44,7 @@ struct ParseStats {
     std::uint64_t memo_hits = 0;   // memoised results reused
     std::uint32_t max_depth = 0;   // deepest nesting level reached
     std::size_t stack_bytes = 0;   // stack the rule functions used, measured
+    std::size_t record_size = 0;   // entries the attempt record holds, groups included
 };
 
 // Runs `start` at byte 0 of `query`. The tree refers to `query`, which must

@@ -25,7 +25,8 @@ void Parser::reset(std::string_view text) {
     base_ = 0;
     memo_index_.assign(kMemoSlots * (std::size_t{n_} + 1), 0);
     entries_.clear();
-    memo_expected_.clear();
+    groups_.clear();
+    group_entries_.clear();
     depth_ = 0;
     peak_ = 0;
     max_depth_ = 0;
@@ -89,9 +90,18 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     e.node = ok ? pending_.back() : kNoNode;
     e.end = ok ? pos_ : start;
     e.attempt_pos = inner_attempt;
-    e.expected_off = static_cast<std::uint32_t>(memo_expected_.size());
-    e.expected_len = static_cast<std::uint32_t>(expected_.size() - fresh_base);
-    memo_expected_.insert(memo_expected_.end(), expected_.begin() + fresh_base, expected_.end());
+    // The fresh record as one entry: itself when it holds one, else a group.
+    const std::size_t count = expected_.size() - fresh_base;
+    e.recorded = kNoEntry;
+    if (count == 1) {
+        e.recorded = expected_[fresh_base];
+    } else if (count > 1) {
+        e.recorded = kGroupBase + static_cast<std::uint32_t>(groups_.size());
+        groups_.push_back(Group{static_cast<std::uint32_t>(group_entries_.size()),
+                                static_cast<std::uint32_t>(count)});
+        group_entries_.insert(group_entries_.end(), expected_.begin() + fresh_base,
+                              expected_.end());
+    }
     e.peak = peak_ - depth_;
     --depth_;
     peak_ = std::max(frame.saved_peak, peak_);
@@ -100,31 +110,27 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     // one at the same position adds its rules, an earlier one changes nothing.
     base_ = frame.saved_base;
     attempt_pos_ = frame.saved_attempt;
-    if (inner_attempt > attempt_pos_) {
-        expected_.erase(base_, fresh_base);
-        attempt_pos_ = inner_attempt;
-    } else if (inner_attempt < attempt_pos_) {
-        expected_.cut(fresh_base);
-    }
+    expected_.cut(fresh_base);
+    merge_record(inner_attempt, e.recorded);
     entries_.push_back(e);
     return static_cast<std::uint32_t>(entries_.size());
 }
 
-void Parser::merge_record(std::uint32_t attempt_pos, const Rule* expected, std::size_t len) {
+void Parser::merge_record(std::uint32_t attempt_pos, std::uint32_t recorded) {
     if (attempt_pos > attempt_pos_) {
         expected_.cut(base_);
         attempt_pos_ = attempt_pos;
     } else if (attempt_pos < attempt_pos_) {
         return;
     }
-    expected_.append(expected, len);
+    if (recorded != kNoEntry) expected_.push(recorded);
 }
 
 bool Parser::replay(const MemoEntry& e) {
     ++memo_hits_;
     if (depth_ + 1 + e.peak > kMaxNestingDepth) throw TooDeep{pos_};
     peak_ = std::max(peak_, depth_ + 1 + e.peak);
-    merge_record(e.attempt_pos, memo_expected_.data() + e.expected_off, e.expected_len);
+    merge_record(e.attempt_pos, e.recorded);
     if (e.node == kNoNode) return false;
     pending_.push(e.node);
     pos_ = e.end;
@@ -164,10 +170,29 @@ std::vector<ParseNode> Parser::take_nodes() {
     return out;
 }
 
+// The distinct rules of the live list, groups opened once each.
 std::vector<Rule> Parser::expected_rules() const {
-    std::vector<Rule> out(expected_.begin() + base_, expected_.end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::vector<bool> seen_rule(kRuleCount);
+    std::vector<bool> seen_group(groups_.size());
+    std::vector<std::uint32_t> work(expected_.begin() + base_, expected_.end());
+    while (!work.empty()) {
+        const std::uint32_t e = work.back();
+        work.pop_back();
+        if (is_rule_entry(e)) {
+            seen_rule[e] = true;
+            continue;
+        }
+        const std::uint32_t g = e - kGroupBase;
+        if (seen_group[g]) continue;
+        seen_group[g] = true;
+        const Group& group = groups_[g];
+        work.insert(work.end(), group_entries_.begin() + group.off,
+                    group_entries_.begin() + group.off + group.count);
+    }
+    std::vector<Rule> out;
+    for (int r = 0; r < kRuleCount; ++r) {
+        if (seen_rule[r]) out.push_back(static_cast<Rule>(r));
+    }
     return out;
 }
 
@@ -176,6 +201,7 @@ void Parser::fill_stats(ParseStats& stats) const {
     stats.memo_hits = memo_hits_;
     stats.max_depth = max_depth_;
     stats.stack_bytes = stack_top_ - stack_low_;
+    stats.record_size = expected_.size() + group_entries_.size();
 }
 
 }  // namespace tarnwick::grammar

@@ -37,10 +37,9 @@ struct ArenaNode {
 struct MemoEntry {
     std::uint32_t node;  // arena id, or kNoNode when the rule failed
     std::uint32_t end;
-    std::uint32_t attempt_pos;   // furthest failure inside, with...
-    std::uint32_t expected_off;  // ...the rules recorded there
-    std::uint32_t expected_len;
-    std::uint32_t peak;  // deepest level reached inside, relative to its own
+    std::uint32_t attempt_pos;  // furthest failure inside, with...
+    std::uint32_t recorded;     // ...what was recorded there: one entry, or kNoEntry
+    std::uint32_t peak;         // deepest level reached inside, relative to its own
 };
 
 class Parser {
@@ -274,13 +273,13 @@ class Parser {
     void record_failure(Rule r, std::uint32_t p, std::uint32_t prev) {
         if (p < attempt_pos_) return;
         if (p == attempt_pos_) {
-            if (expected_.size() - base_ == prev + 1) return;
+            if (expected_.size() - base_ == prev + 1 && is_rule_entry(expected_.back())) return;
             expected_.cut(base_ + prev);
         } else {
             expected_.cut(base_);
             attempt_pos_ = p;
         }
-        expected_.push(r);
+        expected_.push(static_cast<std::uint32_t>(r));
     }
     // Forgets the nodes completed since `mark`; most failures made none.
     void drop_pending(std::size_t mark) { pending_.cut(mark); }
@@ -403,7 +402,7 @@ class Parser {
     Frame enter_level();
     std::uint32_t leave_level(const Frame& frame, bool ok, std::uint32_t start);
     bool replay(const MemoEntry& e);
-    void merge_record(std::uint32_t attempt_pos, const Rule* expected, std::size_t len);
+    void merge_record(std::uint32_t attempt_pos, std::uint32_t recorded);
 
     // --- state -------------------------------------------------------------
     const char* s_ = nullptr;
@@ -418,12 +417,26 @@ class Parser {
     // Attempt record; the live list is expected_[base_..), earlier entries
     // belong to the records of enclosing memoised runs.
     std::uint32_t attempt_pos_ = 0;
-    Stack<Rule> expected_;
+    Stack<std::uint32_t> expected_;
     std::size_t base_ = 0;
 
     std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
     std::vector<MemoEntry> entries_;
-    std::vector<Rule> memo_expected_;
+    // A memoised run's record replays as one entry. The plain engine would
+    // record the rules again on every re-run; replayed as copies, nested
+    // re-runs double the list per level. Only two things are ever read from
+    // the list: whether a rule's run added exactly one rule entry, and the
+    // set of rules in it. A group entry (two or more entries stored once,
+    // groups may hold groups) keeps both exact at linear size.
+    static constexpr std::uint32_t kGroupBase = 256;
+    static constexpr std::uint32_t kNoEntry = 0xffffffffu;
+    static bool is_rule_entry(std::uint32_t e) { return e < kGroupBase; }
+    struct Group {
+        std::uint32_t off;  // into group_entries_
+        std::uint32_t count;
+    };
+    std::vector<Group> groups_;
+    std::vector<std::uint32_t> group_entries_;
     bool memo_on_ = true;
     bool guards_on_ = true;
     std::vector<std::uint32_t> layout_ids_;  // arena id of each output index

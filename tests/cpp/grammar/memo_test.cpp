@@ -157,6 +157,18 @@ TEST_P(LinearNesting, InvocationsGrowLinearly) {
 
 INSTANTIATE_TEST_SUITE_P(Constructs, LinearNesting, ::testing::ValuesIn(kNestings));
 
+// Re-runs at one position used to copy the replayed rules each time, which
+// doubles the list of expected rules per level; it stays linear.
+TEST(Memo, AttemptRecordStaysLinear) {
+    for (const char* piece : {"[x IN [y IN a[ ", "[x [x9 ", "[x IN a[", "[y IN a[ ["}) {
+        ParseStats s10, s20;  // both within the nesting bound
+        parse_cypher(Rule::cypher, "RETURN " + repeat(piece, 10), &s10);
+        parse_cypher(Rule::cypher, "RETURN " + repeat(piece, 20), &s20);
+        EXPECT_LE(s20.record_size, 2 * s10.record_size + 16) << piece;
+        EXPECT_LE(s20.rule_calls, 2 * s10.rule_calls + 64) << piece;
+    }
+}
+
 // Without the memo the same texts double their work per level.
 TEST(Memo, PlainEngineIsExponentialOnNesting) {
     for (const Nesting& n : {kNestings[1], kNestings[5], kNestings[2]}) {
