@@ -29,20 +29,9 @@ void push_warning(ValidationContext& context, DiagnosticCode code, std::string m
 
 namespace {
 
-void add_fix_sites(ValidationContext& context, const NameAt& name,
-                   std::optional<std::string_view> candidate) {
-    if (!candidate) return;
-    FixSite site{FixSite::kUnknown, name.ref, name.name, std::string(*candidate)};
-    if (name.offset == NameAt::kNone) {
-        context.fix_sites.push_back(std::move(site));
-        return;
-    }
-    site.offset = name.offset;
-    for (std::size_t offset : name.others) {
-        context.fix_sites.push_back(site);
-        context.fix_sites.back().offset = offset;
-    }
-    context.fix_sites.push_back(std::move(site));
+void add_fix_site(ValidationContext& context, const NameAt& name,
+                  std::optional<std::string_view> candidate) {
+    if (candidate) context.fix_sites.push_back(FixSite{name.ref, name.name, std::string(*candidate)});
 }
 
 }  // namespace
@@ -54,7 +43,7 @@ void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::str
     message += ':';
     message += name.name;
     message += did_you_mean_suffix(":", candidate);
-    add_fix_sites(context, name, candidate);
+    add_fix_site(context, name, candidate);
     push_error(context, code, std::move(message), suggest_name(name.name, candidate));
 }
 
@@ -62,7 +51,7 @@ void push_unknown_property(ValidationContext& context, DiagnosticCode code, std:
                            const NameAt& key, const std::vector<std::string>& candidates) {
     std::optional<std::string_view> candidate = closest_name(key.name, candidates);
     head += did_you_mean_suffix(".", candidate);
-    add_fix_sites(context, key, candidate);
+    add_fix_site(context, key, candidate);
     push_error(context, code, std::move(head), suggest_property(key.name, candidate));
 }
 

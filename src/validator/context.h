@@ -15,34 +15,17 @@
 
 namespace tarnwick {
 
-// A fixable name and what to write in its place: at `offset` when the tree gave the place,
-// else wherever `ref` is found when the correction is made.
+// A fixable name and what to write in its place, wherever `ref` is found.
 struct FixSite {
-    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-
-    std::size_t offset = kUnknown;
     NameRef ref;
     std::string_view original;  // the name as written
     std::string replacement;
 };
 
-// A name as written in the query, what holds it, and its byte offsets when the tree has them
-// (a property key written twice in one map has two).
+// A name as written in the query and what holds it.
 struct NameAt {
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
     std::string_view name;
     NameRef ref;
-    std::size_t offset = kNone;       // the first place; no allocation for the usual one
-    std::vector<std::size_t> others;  // further places
-
-    void add_offset(std::size_t at) {
-        if (offset == kNone) {
-            offset = at;
-        } else {
-            others.push_back(at);
-        }
-    }
 };
 
 class Expression;

@@ -25,15 +25,11 @@ struct Placed {
 // Every site at its offsets, in emission order.
 std::vector<Placed> place_sites(std::string_view query, const Statement& statement,
                                 const std::vector<FixSite>& sites) {
-    std::optional<NamePositions> positions;  // parsed again only when a site needs it
     std::vector<Placed> placed;
+    if (sites.empty()) return placed;
+    const NamePositions positions(query, statement);
     for (const FixSite& site : sites) {
-        if (site.offset != FixSite::kUnknown) {
-            placed.push_back({site.offset, &site});
-            continue;
-        }
-        if (!positions) positions.emplace(query, statement);
-        for (std::size_t offset : positions->find(site.ref)) placed.push_back({offset, &site});
+        for (std::size_t offset : positions.find(site.ref)) placed.push_back({offset, &site});
     }
     return placed;
 }

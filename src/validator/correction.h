@@ -19,8 +19,8 @@ std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
 
 // Absent when some error has no suggestion. Otherwise the query with each fix site's name
 // replaced once, in place: strings, comments and other names stay as written. Where two
-// diagnostics fix the same name, the first one raised decides. Sites without an offset are
-// placed through `statement` (the tree built from `query`).
+// diagnostics fix the same name, the first one raised decides. Sites are placed through
+// `statement`, the tree built from `query`.
 std::optional<std::string> corrected_query(std::string_view query, const Statement& statement,
                                            const std::vector<Diagnostic>& diagnostics,
                                            const std::vector<FixSite>& sites);

@@ -166,12 +166,12 @@ private:
         const std::vector<std::string_view>& keys = maps_[next_map_++];
         if (keys.size() != map.entries.size()) maps_paired = false;
         for (std::string_view key : keys) {
-            auto it = map.entries.find(key);
-            if (it == map.entries.end()) {
+            const ExprBox* value = map.entries.find(key);
+            if (value == nullptr) {
                 maps_paired = false;
                 continue;
             }
-            if (it->second) work.emplace_back(it->second.get(), false);
+            if (*value) work.emplace_back(value->get(), false);
         }
     }
 

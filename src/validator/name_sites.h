@@ -1,9 +1,11 @@
-// The fixable names of the tree, with what holds them and, when the tree records them, their
-// byte offsets (`label_offsets`, `type_offsets`, `key_offsets`, `key_offset` beside the names).
+// The fixable names of the tree with what holds them; the correction finds their places later
+// through NamePositions.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "parser/syntax/ast.h"
@@ -11,81 +13,36 @@
 
 namespace tarnwick {
 
-namespace detail {
-template <class T>
-void add_parallel_offset(NameAt& at, const T& offsets, std::size_t i) {
-    if (i < offsets.size()) at.add_offset(offsets[i]);
-}
-}  // namespace detail
-
-template <class T = NodePattern>
-NameAt node_label_at(const T& node, std::size_t i) {
+inline NameAt name_at(std::string_view name, NameRef::Kind kind, const void* owner,
+                      std::size_t index = 0, std::string_view key = {}) {
     NameAt at;
-    at.name = node.labels[i];
-    at.ref = {NameRef::Kind::NodeLabel, &node, i, {}};
-    if constexpr (requires { node.label_offsets; }) {
-        detail::add_parallel_offset(at, node.label_offsets, i);
-    }
+    at.name = name;
+    at.ref = {kind, owner, index, key};
     return at;
 }
 
-template <class T = RelationshipPattern>
-NameAt rel_type_at(const T& rel, std::size_t i) {
-    NameAt at;
-    at.name = rel.types[i];
-    at.ref = {NameRef::Kind::RelType, &rel, i, {}};
-    if constexpr (requires { rel.type_offsets; }) {
-        detail::add_parallel_offset(at, rel.type_offsets, i);
-    }
-    return at;
+inline NameAt node_label_at(const NodePattern& node, std::size_t i) {
+    return name_at(node.labels[i], NameRef::Kind::NodeLabel, &node, i);
 }
 
-// Label `i` of a SET or REMOVE label item.
-template <class T>
-NameAt item_label_at(const T& item, std::size_t i) {
-    NameAt at;
-    at.name = item.labels[i];
-    at.ref = {NameRef::Kind::ItemName, &item.labels, i, {}};
-    if constexpr (requires { item.label_offsets; }) {
-        detail::add_parallel_offset(at, item.label_offsets, i);
-    }
-    return at;
+inline NameAt rel_type_at(const RelationshipPattern& rel, std::size_t i) {
+    return name_at(rel.types[i], NameRef::Kind::RelType, &rel, i);
 }
 
-// Key `i` of a SET or REMOVE property item.
-template <class T>
-NameAt item_key_at(const T& item, std::size_t i) {
-    NameAt at;
-    at.name = item.keys[i];
-    at.ref = {NameRef::Kind::ItemName, &item.keys, i, {}};
-    if constexpr (requires { item.key_offsets; }) {
-        detail::add_parallel_offset(at, item.key_offsets, i);
-    }
-    return at;
+// Name `i` of a SET or REMOVE item: a label of a label item, a key of a property item.
+inline NameAt item_name_at(const std::vector<std::string>& names, std::size_t i) {
+    return name_at(names[i], NameRef::Kind::ItemName, &names, i);
 }
 
-template <class T = Expression::PropertyLookup>
-NameAt lookup_key_at(const T& lookup) {
-    NameAt at;
-    at.name = lookup.key;
-    at.ref = {NameRef::Kind::Lookup, &lookup, 0, {}};
-    if constexpr (requires { lookup.key_offset; }) at.add_offset(lookup.key_offset);
-    return at;
+inline NameAt lookup_key_at(const Expression::PropertyLookup& lookup) {
+    return name_at(lookup.key, NameRef::Kind::Lookup, &lookup);
 }
 
-// Key `key` (entry `entry` of the map) of a node or relationship pattern's property map.
+// Key `key` of a node or relationship pattern's property map.
 template <class Pattern>
-NameAt pattern_key_at(const Pattern& pattern, std::size_t entry, std::string_view key) {
-    NameAt at;
-    at.name = key;
+NameAt pattern_key_at(const Pattern& pattern, std::string_view key) {
     constexpr bool node = std::is_same_v<Pattern, NodePattern>;
-    at.ref = {node ? NameRef::Kind::NodeKey : NameRef::Kind::RelKey, &pattern, 0, key};
-    if constexpr (requires { pattern.properties->key_offsets; }) {
-        for (const auto& [index, offset] : pattern.properties->key_offsets) {
-            if (index == entry) at.add_offset(offset);
-        }
-    }
-    return at;
+    return name_at(key, node ? NameRef::Kind::NodeKey : NameRef::Kind::RelKey, &pattern, 0, key);
 }
 
 }  // namespace tarnwick

@@ -63,7 +63,6 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                        const std::vector<std::string>& right_labels) {
     if (relationship.properties) {
         if (const auto* map = std::get_if<Properties::Map>(&relationship.properties->value)) {
-            std::size_t entry = 0;
             for (const auto& map_entry : *map) {
                 const std::string& key = map_entry.first;
                 bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
@@ -75,10 +74,9 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                     head += types.front().name;
                     push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
                                           std::move(head),
-                                          pattern_key_at(relationship, entry, key),
+                                          pattern_key_at(relationship, key),
                                           context.schema.rel_properties(types.front().name));
                 }
-                ++entry;
             }
         }
     }
@@ -108,7 +106,6 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     if (!node.properties) return;
     const auto* map = std::get_if<Properties::Map>(&node.properties->value);
     if (!map) return;
-    std::size_t entry = 0;
     for (const auto& map_entry : *map) {
         const std::string& key = map_entry.first;
         for (const std::string& label : node.labels) {
@@ -118,10 +115,9 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
             head += "for node label :";
             head += label;
             push_unknown_property(context, DiagnosticCode::UnknownNodeProperty, std::move(head),
-                                  pattern_key_at(node, entry, key),
+                                  pattern_key_at(node, key),
                                   context.schema.node_properties(label));
         }
-        ++entry;
     }
 }
 

@@ -92,21 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
         FixCase{"MATCH (n:Person)-[:ACTED_IN]->(m:Person) RETURN n", std::nullopt},
         FixCase{"MATCH (n RETURN n", std::nullopt}));
 
-// One place raising two diagnostics with different candidates takes the first one's.
+// One place raising two diagnostics with different candidates takes the first one's: a key
+// unknown to both labels of a node, with a different candidate for each.
 TEST(CorrectionSiteTest, FirstDiagnosticWinsAPlace) {
-    std::vector<Diagnostic> diagnostics(2);
-    diagnostics[0].suggestion = Suggestion{"nme", "name", ""};
-    diagnostics[1].suggestion = Suggestion{"nme", "nom", ""};
-    std::vector<FixSite> sites = {{12, {}, "nme", "name"}, {12, {}, "nme", "nom"}, {4, {}, "nme", "xx"}};
-    EXPECT_EQ(corrected_query("abc nme ... nme", Statement{}, diagnostics, sites), "abc xx ... name");
-}
-
-// A site that does not hold its name (or lies past the end) is never written.
-TEST(CorrectionSiteTest, IgnoresSitesThatDoNotHoldTheName) {
-    std::vector<Diagnostic> diagnostics(1);
-    diagnostics[0].suggestion = Suggestion{"ab", "cd", ""};
-    std::vector<FixSite> sites = {{0, {}, "ab", "cd"}, {1, {}, "xy", "zz"}, {99, {}, "ab", "cd"}};
-    EXPECT_EQ(corrected_query("ab", Statement{}, diagnostics, sites), "cd");
+    Schema schema;
+    schema.set_node("A", PropertySet{"name"});
+    schema.set_node("B", PropertySet{"nam"});
+    ValidationResult r = validate_query("MATCH (n:A:B) RETURN n.nme", schema);
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.diagnostics[0].suggestion->replacement, "name");
+    EXPECT_EQ(r.diagnostics[1].suggestion->replacement, "nam");
+    EXPECT_EQ(r.fixed_query, "MATCH (n:A:B) RETURN n.name");
 }
 
 // Whatever the schema's names, the text grows only by what the sites write.
