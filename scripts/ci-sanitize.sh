@@ -33,4 +33,8 @@ case "$(python3 -c 'import _tarnwick; print(_tarnwick.__file__)')" in
     "$PWD/$build_dir"/*) ;;
     *) echo "the instrumented module was not the one imported" >&2; exit 1 ;;
 esac
-(cd tests && python3 -m pytest -q -p no:cacheprovider .)
+# Under the sanitizer a failed operator new ends the process instead of
+# throwing, so the test that starves a batch of memory runs in the plain
+# build only.
+(cd tests && python3 -m pytest -q -p no:cacheprovider . \
+    -k "not test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list")
