@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
+// The correction parses the text again and pairs its names with the tree, also without
+// recursion per operand.
+TEST(DeepChainCorrectionTest, FixesEveryTerm) {
+    const std::string query = "MATCH (n:Person) RETURN " + chain("n.nme", " + n.nme", kTerms);
+    ValidationResult result;
+    on_small_stack([&] { result = validate_query(query, movie_schema()); });
+    EXPECT_EQ(result.errors.size(), kTerms);
+    EXPECT_EQ(result.fixed_query,
+              "MATCH (n:Person) RETURN " + chain("n.name", " + n.name", kTerms));
+}
+
 }  // namespace
 }  // namespace tarnwick
 
