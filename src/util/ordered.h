@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,6 +115,7 @@ template <class V>
 class OrderedMap {
   public:
     using Entry = std::pair<std::string, V>;
+    using value_type = Entry;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
     // Sets the value of `key`; a new key goes last, a known key keeps its place.
@@ -145,11 +147,22 @@ class OrderedMap {
         return at == detail::OrderIndex::npos ? nullptr : &entries_[at].second;
     }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
+    const V& at(std::string_view key) const {
+        if (const V* found = find(key)) return *found;
+        throw std::out_of_range("OrderedMap::at");
+    }
+    V& at(std::string_view key) {
+        if (V* found = find(key)) return *found;
+        throw std::out_of_range("OrderedMap::at");
+    }
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
+    // Mutable iteration is for the values; changing a key would break look-ups.
+    typename std::vector<Entry>::iterator begin() { return entries_.begin(); }
+    typename std::vector<Entry>::iterator end() { return entries_.end(); }
 
   private:
     struct KeyAt {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "parser/syntax/box.h"
+#include "util/ordered.h"
 #include "util/string_hash.h"
 
 namespace tarnwick {
@@ -52,9 +53,11 @@ struct KeyedTextHash {
     }
 };
 
-// Key text (as written) to value; one entry per key, iteration in hash order
-// under the per-process key. Shared by map literals and pattern properties.
-using PropertyMap = std::unordered_map<std::string, ExprBox, KeyedTextHash, std::equal_to<>>;
+// Key text (as written) to value; one entry per key, iterated in the order the
+// keys were first written (a repeated key keeps its place and takes the last
+// value), so diagnostics over a map come out in query order. Shared by map
+// literals and pattern properties.
+using PropertyMap = OrderedMap<ExprBox>;
 
 // The variant payloads, in declaration order. Shapes shared by several
 // variants are templates whose Tag only tells them apart.
