@@ -1,5 +1,6 @@
 // Time per validate_query on the typical query set, single thread, against a schema that knows
 // the set's labels, types and keys (so the typical run raises warnings only).
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -73,6 +74,27 @@ tarnwick::Schema typical_schema() {
     return s;
 }
 
+// The same schema with every name upper-cased: each label, type and key of the set is then an
+// error with a suggestion, so every validation also builds the corrected query.
+tarnwick::Schema upper_cased(const tarnwick::Schema& schema) {
+    auto up = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto up_set = [&](const tarnwick::PropertySet& set) {
+        tarnwick::PropertySet out;
+        for (const std::string& key : set) out.insert(up(key));
+        return out;
+    };
+    tarnwick::Schema out;
+    for (const auto& [label, properties] : schema.nodes) out.set_node(up(label), up_set(properties));
+    for (const auto& [type, def] : schema.relationships) {
+        out.set_relationship(up(type), up(def.src_label), up(def.tgt_label),
+                             up_set(def.property_set));
+    }
+    return out;
+}
+
 // Seconds per validation of `query`, the best of a few rounds.
 double seconds_per_validation(const std::string& query, const tarnwick::Schema& schema,
                               int reps) {
@@ -137,5 +159,14 @@ int main() {
         std::printf("  queries of 125-175 bytes: %d, %.0f bytes on average, %.2f us per query\n",
                     count_near150, bytes_near150 / count_near150, 1e6 * near150 / count_near150);
     }
+    const tarnwick::Schema upper = upper_cased(schema);
+    double fixing = 0;
+    int fixed = 0;
+    for (const std::string& q : queries) {
+        fixing += seconds_per_validation(q, upper, reps / 4);
+        fixed += tarnwick::validate_query(q, upper).fixed_query.has_value();
+    }
+    std::printf("  every name misspelt (%d corrected queries): %.2f us per query\n", fixed,
+                1e6 * fixing / queries.size());
     return 0;
 }
