@@ -87,7 +87,9 @@ tarnwick::Schema upper_cased(const tarnwick::Schema& schema) {
         return out;
     };
     tarnwick::Schema out;
-    for (const auto& [label, properties] : schema.nodes) out.set_node(up(label), up_set(properties));
+    for (const auto& [label, properties] : schema.nodes) {
+        out.set_node(up(label), up_set(properties));
+    }
     for (const auto& [type, def] : schema.relationships) {
         out.set_relationship(up(type), up(def.src_label), up(def.tgt_label),
                              up_set(def.property_set));

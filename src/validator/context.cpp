@@ -31,7 +31,8 @@ namespace {
 
 void add_fix_site(ValidationContext& context, const NameAt& name,
                   std::optional<std::string_view> candidate) {
-    if (candidate) context.fix_sites.push_back(FixSite{name.ref, name.name, std::string(*candidate)});
+    if (!candidate) return;
+    context.fix_sites.push_back(FixSite{name.ref, name.name, std::string(*candidate)});
 }
 
 }  // namespace

@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E603", "Function substring() expects 2-3 argument(s), got 1"}}},
         QueryCase{"RETURN coalesce()",
                   {{"E603", "Function coalesce() expects at least 1 argument(s), got 0"}}},
-        QueryCase{"RETURN toLower()", {{"E603", "Function toLower() expects 1 argument(s), got 0"}}},
+        QueryCase{"RETURN toLower()",
+                  {{"E603", "Function toLower() expects 1 argument(s), got 0"}}},
         QueryCase{"RETURN PI(1)", {{"E603", "Function PI() expects 0 argument(s), got 1"}}},
         QueryCase{"MATCH (n:Person) RETURN toUpper(DISTINCT n.name)",
                   {{"W104", "DISTINCT is used with non-aggregate function toUpper(); DISTINCT "
@@ -250,8 +251,10 @@ TEST(MapOrderTest, FindingsOfOneMapInQueryOrder) {
         EXPECT_EQ(findings("MATCH (n:Person {nme: 1, agee: 2, name: 3, zzzzzzzz: 4}) RETURN "
                            "{b: x, a: y, c: z}"),
                   (std::vector<Finding>{
-                      {"E301", "Unknown property 'nme' for node label :Person, did you mean .name?"},
-                      {"E301", "Unknown property 'agee' for node label :Person, did you mean .age?"},
+                      {"E301",
+                      "Unknown property 'nme' for node label :Person, did you mean .name?"},
+                      {"E301",
+                      "Unknown property 'agee' for node label :Person, did you mean .age?"},
                       {"E301", "Unknown property 'zzzzzzzz' for node label :Person"},
                       {"E501", "Variable 'x' is not bound in this scope"},
                       {"E501", "Variable 'y' is not bound in this scope"},
@@ -317,8 +320,10 @@ TEST(ResultTest, SuggestionsOnlyOnNameErrors) {
         const char* description;
     } expected[] = {
         {DiagnosticCode::UnknownNodeLabel, ":Persn", ":Person", "Replace :Persn with :Person"},
-        {DiagnosticCode::UnknownRelType, ":ACTD_IN", ":ACTED_IN", "Replace :ACTD_IN with :ACTED_IN"},
-        {DiagnosticCode::UnknownNodeProperty, "titl", "title", "Replace property 'titl' with 'title'"},
+        {DiagnosticCode::UnknownRelType, ":ACTD_IN", ":ACTED_IN",
+         "Replace :ACTD_IN with :ACTED_IN"},
+        {DiagnosticCode::UnknownNodeProperty, "titl", "title",
+         "Replace property 'titl' with 'title'"},
         {DiagnosticCode::UnknownNodeLabelInSet, ":Robt", ":Robot", "Replace :Robt with :Robot"},
         {DiagnosticCode::UnknownNodeLabelInRemove, ":Movi", ":Movie", "Replace :Movi with :Movie"},
         {DiagnosticCode::UnboundVariable, nullptr, nullptr, nullptr},

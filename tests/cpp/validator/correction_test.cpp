@@ -28,14 +28,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FixCase{"MATCH (n:Persn) RETURN n", "MATCH (n:Person) RETURN n"},
         // Two diagnostics, two places.
-        FixCase{"MATCH (a:Persn), (b:Persn) RETURN a, b", "MATCH (a:Person), (b:Person) RETURN a, b"},
+        FixCase{"MATCH (a:Persn), (b:Persn) RETURN a, b",
+                "MATCH (a:Person), (b:Person) RETURN a, b"},
         // A string literal and a comment holding the name stay as written.
         FixCase{"MATCH (n:Person) WHERE n.nam = 'nam' RETURN n",
                 "MATCH (n:Person) WHERE n.name = 'nam' RETURN n"},
         FixCase{"MATCH (n:Persn) // Persn\nRETURN n /* :Persn */",
                 "MATCH (n:Person) // Persn\nRETURN n /* :Persn */"},
         // Each name is replaced once, never inside a longer or an already fixed name.
-        FixCase{"MATCH (a:Pers), (b:Persn) RETURN a, b", "MATCH (a:Person), (b:Person) RETURN a, b"},
+        FixCase{"MATCH (a:Pers), (b:Persn) RETURN a, b",
+                "MATCH (a:Person), (b:Person) RETURN a, b"},
         FixCase{"MATCH (n:Person) WHERE n.e = 1 RETURN n",
                 "MATCH (n:Person) WHERE n.age = 1 RETURN n"},
         // Forms the text search missed: a blank after the colon, a type after a bar.

@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClosestCase{"x", {}, std::nullopt},
         // Lower-casing is the full Unicode mapping, on both sides.
         ClosestCase{"ÄPFEL", {"Zebra", "äpfel"}, "äpfel"},
-        ClosestCase{"ΟΔΟΣ", {"οδος", "οδος_x"}, "οδος"},  // final sigma ς vs σ: one edit of 2 bytes
+        // Final sigma: ΟΔΟΣ lowers to οδος ending in ς (CF 82), not σ (CF 83).
+        ClosestCase{"ΟΔΟΣ", {"οδο\xCF\x82", "οδο\xCF\x83"}, "οδο\xCF\x82"},
         // A multi-byte character counts as its bytes: é is 2 bytes, so 'caf' -> 'café' is 2 edits.
         ClosestCase{"caf", {"café"}, "café"},
         ClosestCase{"c", {"éé"}, std::nullopt},  // 4 bytes against 1: skipped by length
