@@ -258,6 +258,10 @@ def test_interpreter_exit_during_a_daemon_threads_batch():
         assert out == "exiting"
 
 
+# A sanitizer's own allocator cannot live within a tight address-space limit.
+needs_plain_allocator = pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                                           reason="address-space limits need the plain allocator")
+
 LIMIT_ADDRESS_SPACE = """
     import resource
 
@@ -277,6 +281,7 @@ LIMIT_ADDRESS_SPACE = """
 """
 
 
+@needs_plain_allocator
 def test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list():
     # The workers run out of memory building the tree of a huge list literal.
     out = run_python("""
@@ -296,6 +301,7 @@ def test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list():
     assert out == "ok"
 
 
+@needs_plain_allocator
 def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
     # Address space for a few thread stacks only: starting 32 workers must fail.
     out = run_python("""
