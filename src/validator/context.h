@@ -73,7 +73,7 @@ void push_error(ValidationContext& context, DiagnosticCode code, std::string mes
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message);
 
 // Unknown label or type `name` (E201, E202, E203, E211): "{head}:{name}{suffix}" with a
-// suggestion over `candidates` and fix sites at the name's offsets.
+// suggestion over `candidates` and a fix site for the name.
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
                        const NameAt& name, const std::vector<std::string>& candidates);
 
