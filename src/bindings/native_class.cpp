@@ -6,7 +6,7 @@ namespace tarnwick::bindings {
 
 PyTypeObject* ClassSpec::type_object() {
     if (type_ != nullptr) return type_;
-    // The interpreter keeps pointing at the spec's name, so it lives as long as this spec.
+    // The interpreter keeps pointing at the type name, so it lives as long as this ClassSpec.
     qualified_name_ = std::string("builtins.") + name_;
     std::vector<PyType_Slot> slots;
     slots.push_back({Py_tp_dealloc, reinterpret_cast<void*>(dealloc_)});

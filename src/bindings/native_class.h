@@ -28,7 +28,7 @@ struct ClassSlots {
     lenfunc length = nullptr;
 };
 
-// Type-independent part of a class: its specification and its class object, made once per
+// Type-independent part of a class: its PyType_Spec and its class object, made once per
 // process on first use and kept until the process ends. Every class is a heap type named
 // "builtins.<name>" with base object, no subclassing, no instance dict, no weak references,
 // no cyclic GC, and identity equality and hashing.
