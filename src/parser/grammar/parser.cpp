@@ -137,15 +137,15 @@ bool Parser::replay(const MemoEntry& e) {
     return true;
 }
 
-// Copies the matched subtrees out in pre-order. Each node knows its subtree
-// size, so every child's index is known without recursion.
 // Lays the matched subtrees out in pre-order in one forward pass: each node
 // knows its subtree size, so it can place its children's ids at their final
-// indices before the pass reaches them.
+// indices before the pass reaches them. A run of only children (the
+// expression ladder) is followed child to child without the detour.
 std::vector<ParseNode> Parser::take_nodes() {
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena_[id].size;
-    std::vector<ParseNode> out(total);
+    std::vector<ParseNode> out;
+    out.reserve(total);
     std::vector<std::uint32_t>& ids = layout_ids_;
     if (ids.size() < total) ids.resize(total);
     std::uint32_t next = 0;
@@ -153,16 +153,17 @@ std::vector<ParseNode> Parser::take_nodes() {
         ids[next] = id;
         next += arena_[id].size;
     }
-    for (std::uint32_t i = 0; i < total; ++i) {
-        const ArenaNode& a = arena_[ids[i]];
-        out[i] = ParseNode{a.rule, a.start, a.end, i + a.size};
-        if (a.child_count == 1) {
-            ids[i + 1] = a.child_off;
-            continue;
+    for (std::uint32_t i = 0; i < total;) {
+        const ArenaNode* a = &arena_[ids[i]];
+        for (;;) {
+            out.push_back(ParseNode{a->rule, a->start, a->end, i + a->size});
+            ++i;
+            if (a->child_count != 1) break;
+            a = &arena_[a->child_off];
         }
-        std::uint32_t at = i + 1;
-        for (std::uint32_t k = 0; k < a.child_count; ++k) {
-            const std::uint32_t child = child_ids_[a.child_off + k];
+        std::uint32_t at = i;
+        for (std::uint32_t k = 0; k < a->child_count; ++k) {
+            const std::uint32_t child = child_ids_[a->child_off + k];
             ids[at] = child;
             at += arena_[child].size;
         }
