@@ -26,11 +26,13 @@ bool Parser::count_star() {
 
 // function_name "(" DISTINCT? (expression ("," expression)*)? ")"
 bool Parser::function_invocation() {
-    return normal(Rule::function_invocation, [&] {
-        return function_name() && sk() && lit('(') && sk() &&
-               opt([&] { return word("DISTINCT"); }) && sk() &&
-               opt([&] { return comma_list([&] { return expression(); }); }) && sk() && lit(')');
-    });
+    return normal_first(next_starts_identifier(), Rule::function_name, Rule::function_invocation,
+                        [&] {
+                            return function_name() && sk() && lit('(') && sk() &&
+                                   opt([&] { return word("DISTINCT"); }) && sk() &&
+                                   opt([&] { return comma_list([&] { return expression(); }); }) &&
+                                   sk() && lit(')');
+                        });
 }
 
 // REDUCE "(" variable "=" expression "," variable IN expression "|" expression ")"

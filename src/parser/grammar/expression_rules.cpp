@@ -40,7 +40,10 @@ bool Parser::comparison_expr() {
 // "<=" / ">=" / "<>" / "<" / ">" / "=~" / "=" / IN B / STARTS WITH B / ENDS WITH B /
 // CONTAINS B
 bool Parser::comparison_op() {
-    return normal(Rule::comparison_op, [&] {
+    const char c = next_folded();
+    const bool can_start = next_is('<') || next_is('>') || next_is('=') || c == 'i' || c == 's' ||
+                           c == 'e' || c == 'c';
+    return normal_from(can_start, Rule::comparison_op, [&] {
         return lit("<=") || lit(">=") || lit("<>") || lit('<') || lit('>') || lit("=~") ||
                lit('=') || attempt([&] { return word("IN") && boundary(); }) ||
                attempt([&] { return word("STARTS") && sk() && word("WITH") && boundary(); }) ||
@@ -86,7 +89,7 @@ bool Parser::postfix_expr() {
 }
 
 bool Parser::postfix_op() {
-    return normal(Rule::postfix_op, [&] {
+    return normal_from(next_folded() == 'i' || next_is('.') || next_is('['), Rule::postfix_op, [&] {
         return null_check_op() || property_lookup() || subscript_op() || list_slice_op();
     });
 }

@@ -55,28 +55,31 @@ bool Parser::cypher() {
 }
 
 bool Parser::procedure_name() {
-    return atomic(Rule::procedure_name,
-                  [&] { return identifier() && rep([&] { return lit('.') && identifier(); }); });
+    return atomic_from(next_starts_identifier(), Rule::procedure_name, [&] {
+        return identifier() && rep([&] { return lit('.') && identifier(); });
+    });
 }
 
 bool Parser::procedure_result_field() {
-    return atomic(Rule::procedure_result_field, [&] { return identifier(); });
+    return atomic_from(next_starts_identifier(), Rule::procedure_result_field,
+                       [&] { return identifier(); });
 }
 
 bool Parser::label_name() {
-    return atomic(Rule::label_name, [&] { return identifier(); });
+    return atomic_from(next_starts_identifier(), Rule::label_name, [&] { return identifier(); });
 }
 
 bool Parser::rel_type_name() {
-    return atomic(Rule::rel_type_name, [&] { return identifier(); });
+    return atomic_from(next_starts_identifier(), Rule::rel_type_name, [&] { return identifier(); });
 }
 
 bool Parser::property_key_name() {
-    return atomic(Rule::property_key_name, [&] { return identifier(); });
+    return atomic_from(next_starts_identifier(), Rule::property_key_name,
+                       [&] { return identifier(); });
 }
 
 bool Parser::variable() {
-    return atomic(Rule::variable, [&] { return identifier(); });
+    return atomic_from(next_starts_identifier(), Rule::variable, [&] { return identifier(); });
 }
 
 bool Parser::or_kw() {
@@ -115,7 +118,7 @@ bool Parser::null_check_op() {
 
 // namespace? (ASCII letter / "_") (ASCII letter / ASCII digit / "_")*
 bool Parser::function_name() {
-    return atomic(Rule::function_name, [&] {
+    return atomic_from(next_starts_identifier(), Rule::function_name, [&] {
         opt([&] { return namespace_(); });
         if (!letter_or_underscore()) return false;
         word_chars();
@@ -125,14 +128,15 @@ bool Parser::function_name() {
 
 // (identifier ".")+
 bool Parser::namespace_() {
-    return atomic(Rule::namespace_, [&] { return plus([&] { return identifier() && lit('.'); }); });
+    return atomic_from(next_starts_identifier(), Rule::namespace_,
+                       [&] { return plus([&] { return identifier() && lit('.'); }); });
 }
 
 // !keyword (ASCII letter / "_") (ASCII letter / ASCII digit / "_")* / backtick_identifier.
 // The lookahead is decided by looking the whole run of name characters up
 // in the reserved words, which is what `keyword` followed by B amounts to.
 bool Parser::identifier() {
-    return atomic(Rule::identifier, [&] {
+    return atomic_from(next_starts_identifier(), Rule::identifier, [&] {
         if (pos_ < n_ && (is_letter(s_[pos_]) || s_[pos_] == '_')) {
             const std::uint32_t start = pos_;
             word_chars();

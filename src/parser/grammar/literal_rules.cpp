@@ -11,7 +11,10 @@ bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 }  // namespace
 
 bool Parser::literal() {
-    return normal(Rule::literal, [&] {
+    const char c = next_folded();
+    const bool can_start = next_is_digit() || next_is('"') || next_is('\'') || c == 't' ||
+                           c == 'f' || c == 'n' || next_is('[') || next_is('{');
+    return normal_from(can_start, Rule::literal, [&] {
         return float_literal() || integer_literal() || string_literal() || boolean_literal() ||
                null_literal() || list_literal() || map_literal();
     });

@@ -365,6 +365,18 @@ class Parser {
     char next_folded() const { return pos_ < n_ ? static_cast<char>(s_[pos_] | 0x20) : '\0'; }
     bool next_is(char c) const { return pos_ < n_ && s_[pos_] == c; }
     bool next_is_digit() const { return pos_ < n_ && is_digit(s_[pos_]); }
+    bool next_starts_identifier() const {
+        return pos_ < n_ && (is_letter(s_[pos_]) || s_[pos_] == '_' || s_[pos_] == '`');
+    }
+    // A rule that begins with the rule `first`, when the next byte cannot
+    // begin `first`: `first` records, and the rule keeps that one entry as
+    // running both would.
+    template <class F>
+    bool normal_first(bool can_start, Rule first, Rule r, F&& body) {
+        if (can_start || !guards_on_) return normal(r, body);
+        ++calls_;
+        return fails_before(first);
+    }
 
     // A lookahead runs quietly and consumes nothing.
     template <class F>

@@ -34,25 +34,27 @@ bool Parser::node_pattern() {
 
 // (":" label_name)+
 bool Parser::node_labels() {
-    return normal(Rule::node_labels,
-                  [&] { return plus([&] { return lit(':') && sk() && label_name(); }); });
+    return normal_from(next_is(':'), Rule::node_labels,
+                       [&] { return plus([&] { return lit(':') && sk() && label_name(); }); });
 }
 
 // left_arrow? ("-" "[" variable? rel_types? range_literal? properties? "]" "-" right_arrow? /
 // "--" right_arrow?)
 bool Parser::relationship_pattern() {
-    return normal(Rule::relationship_pattern, [&] {
-        auto detail = [&] {
-            return lit('-') && sk() && lit('[') && sk() && opt([&] { return variable(); }) &&
-                   sk() && opt([&] { return rel_types(); }) && sk() &&
-                   opt([&] { return range_literal(); }) && sk() &&
-                   opt([&] { return properties(); }) && sk() && lit(']') && sk() && lit('-') &&
-                   sk() && opt([&] { return right_arrow(); });
-        };
-        return opt([&] { return left_arrow(); }) && sk() &&
-               (attempt(detail) ||
-                attempt([&] { return lit("--") && sk() && opt([&] { return right_arrow(); }); }));
-    });
+    return normal_first(
+        next_is('<') || next_is('-'), Rule::left_arrow, Rule::relationship_pattern, [&] {
+            auto detail = [&] {
+                return lit('-') && sk() && lit('[') && sk() && opt([&] { return variable(); }) &&
+                       sk() && opt([&] { return rel_types(); }) && sk() &&
+                       opt([&] { return range_literal(); }) && sk() &&
+                       opt([&] { return properties(); }) && sk() && lit(']') && sk() && lit('-') &&
+                       sk() && opt([&] { return right_arrow(); });
+            };
+            return opt([&] { return left_arrow(); }) && sk() &&
+                   (attempt(detail) || attempt([&] {
+                        return lit("--") && sk() && opt([&] { return right_arrow(); });
+                    }));
+        });
 }
 
 bool Parser::left_arrow() {
@@ -85,7 +87,8 @@ bool Parser::range_literal() {
 }
 
 bool Parser::properties() {
-    return normal(Rule::properties, [&] { return map_literal() || parameter(); });
+    return normal_from(next_is('{') || next_is('$'), Rule::properties,
+                       [&] { return map_literal() || parameter(); });
 }
 
 // (ALLSHORTESTPATHS / SHORTESTPATH) "(" node_pattern (relationship_pattern node_pattern)* ")"
