@@ -15,10 +15,7 @@ cmake -S . -B "$build_dir" -G Ninja -DTARNWICK_BUILD_TESTS=ON \
 cmake --build "$build_dir"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Tests that pin the deepest accepted nesting to a deliberately small stack
-# do not fit once the sanitizer widens every frame; the plain build runs them.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
-    GTEST_FILTER="-*DeepestAccepted*:*JustInsideTheBoundParses*" \
     ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 
 # The interpreter is not instrumented: its own allocations stay out of the
@@ -33,8 +30,4 @@ case "$(python3 -c 'import _tarnwick; print(_tarnwick.__file__)')" in
     "$PWD/$build_dir"/*) ;;
     *) echo "the instrumented module was not the one imported" >&2; exit 1 ;;
 esac
-# Under the sanitizer a failed operator new ends the process instead of
-# throwing, so the test that starves a batch of memory runs in the plain
-# build only.
-(cd tests && python3 -m pytest -q -p no:cacheprovider . \
-    -k "not test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list")
+(cd tests && python3 -m pytest -q -p no:cacheprovider .)
