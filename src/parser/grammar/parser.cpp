@@ -142,30 +142,42 @@ bool Parser::replay(const MemoEntry& e) {
 // indices before the pass reaches them. A run of only children (the
 // expression ladder) is followed child to child without the detour.
 std::vector<ParseNode> Parser::take_nodes() {
+    const ArenaNode* const arena = arena_.begin();
     std::size_t total = 0;
-    for (std::uint32_t id : pending_) total += arena_[id].size;
-    std::vector<ParseNode> out;
-    out.reserve(total);
-    std::vector<std::uint32_t>& ids = layout_ids_;
-    if (ids.size() < total) ids.resize(total);
+    for (std::uint32_t id : pending_) total += arena[id].size;
+    std::vector<ParseNode> out(total);
+    ParseNode* const dst = out.data();
+    std::vector<std::uint32_t>& ids_buffer = layout_ids_;
+    if (ids_buffer.size() < total) ids_buffer.resize(total);
+    std::uint32_t* const ids = ids_buffer.data();
     std::uint32_t next = 0;
     for (std::uint32_t id : pending_) {
         ids[next] = id;
-        next += arena_[id].size;
+        next += arena[id].size;
     }
     for (std::uint32_t i = 0; i < total;) {
-        const ArenaNode* a = &arena_[ids[i]];
+        std::uint32_t id = ids[i];
+        const ArenaNode* a = arena + id;
         for (;;) {
-            out.push_back(ParseNode{a->rule, a->start, a->end, i + a->size});
+            dst[i] = ParseNode{a->rule, a->start, a->end, i + a->size};
             ++i;
             if (a->child_count != 1) break;
-            a = &arena_[a->child_off];
+            // An only child was mostly made just before its parent: stepping
+            // back lets the next node be read before its id is loaded.
+            if (__builtin_expect(a->child_off == id - 1, 1)) {
+                --id;
+                --a;
+                asm("" : "+r"(a));  // keeps the step from being folded into the load
+            } else {
+                id = a->child_off;
+                a = arena + id;
+            }
         }
         std::uint32_t at = i;
         for (std::uint32_t k = 0; k < a->child_count; ++k) {
             const std::uint32_t child = child_ids_[a->child_off + k];
             ids[at] = child;
-            at += arena_[child].size;
+            at += arena[child].size;
         }
     }
     return out;
