@@ -127,12 +127,41 @@ void copy_node(const Expression& source, Expression& target, CopyJobs& jobs) {
     std::visit([&](const auto& n) { target.value = shallow(n, jobs); }, source.value);
 }
 
+// The sub-expressions still to destroy: most trees fit the fixed part, so
+// destroying one rarely allocates.
+class DetachedList {
+  public:
+    bool empty() const { return size_ == 0; }
+    // May throw before ownership moves.
+    void push(Expression* e) {
+        if (size_ < kFixed) {
+            fixed_[size_++] = e;
+            return;
+        }
+        more_.push_back(e);
+        ++size_;
+    }
+    Expression* pop() {
+        --size_;
+        if (size_ < kFixed) return fixed_[size_];
+        Expression* e = more_.back();
+        more_.pop_back();
+        return e;
+    }
+
+  private:
+    static constexpr std::size_t kFixed = 32;
+    Expression* fixed_[kFixed];
+    std::vector<Expression*> more_;
+    std::size_t size_ = 0;
+};
+
 // Moves the direct sub-expressions of `e` out into `owned`, leaving `e`
 // without children, so destroying `e` recurses no further.
-void detach_children(Expression& e, std::vector<Expression*>& owned) {
+void detach_children(Expression& e, DetachedList& owned) {
     for_each_child_box(e, [&owned](ExprBox& box) {
-        owned.push_back(nullptr);  // may throw before ownership moves
-        owned.back() = box.release();
+        owned.push(box.get());  // may throw before ownership moves
+        (void)box.release();
     });
 }
 
@@ -197,11 +226,10 @@ Expression& Expression::operator=(Expression&& other) noexcept {
 
 Expression::~Expression() {
     if (!has_children(*this)) return;
-    std::vector<Expression*> owned;
+    DetachedList owned;
     detach_children(*this, owned);
     while (!owned.empty()) {
-        Expression* e = owned.back();
-        owned.pop_back();
+        Expression* e = owned.pop();
         detach_children(*e, owned);
         delete e;
     }
