@@ -1,6 +1,8 @@
 #include "parser/grammar/reserved_words.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace tarnwick::grammar {
@@ -49,13 +51,27 @@ bool contains(const std::uint64_t (&keys)[N], std::uint64_t key) {
 
 bool is_reserved_word(std::string_view run) {
     if (run.size() < 2 || run.size() > 8) return false;
+    // The bytes packed by two loads that overlap in the middle (equal bytes
+    // OR to themselves).
+    const char* p = run.data();
+    const std::size_t n = run.size();
     std::uint64_t key = 0;
-    for (std::size_t i = run.size(); i-- > 0;) {
-        const char c = run[i];
-        // Only letters fold, so "_" and digits never match a letter.
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
-        key = (key << 8) | static_cast<unsigned char>(upper);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = n; i-- > 0;) key = (key << 8) | static_cast<unsigned char>(p[i]);
+    } else if (n >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        key = lo | (std::uint64_t{hi} << (8 * (n - 4)));
+    } else {
+        std::uint16_t lo, hi;
+        std::memcpy(&lo, p, 2);
+        std::memcpy(&hi, p + n - 2, 2);
+        key = lo | (std::uint64_t{hi} << (8 * (n - 2)));
     }
+    // Clearing bit 5 upper-cases a letter and turns no other byte into a
+    // letter, so only letters fold and the words are all letters.
+    key &= 0xdfdfdfdfdfdfdfdfull >> (8 * (8 - n));
     switch (run.size()) {
         case 2:
             return contains(kLength2, key);
