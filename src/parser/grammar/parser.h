@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -171,7 +172,16 @@ class Parser {
     // --- character tests ---------------------------------------------------
     static bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-    static bool is_word_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+    // Names are scanned byte by byte in many rules; one table look-up a byte.
+    static constexpr auto kWordChars = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_';
+        }
+        return t;
+    }();
+    static bool is_word_char(char c) { return kWordChars[static_cast<unsigned char>(c)]; }
     static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
 
