@@ -145,8 +145,8 @@ std::vector<ParseNode> Parser::take_nodes() {
     const ArenaNode* const arena = arena_.begin();
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena[id].size;
-    std::vector<ParseNode> out(total);
-    ParseNode* const dst = out.data();
+    std::vector<ParseNode> out;
+    out.reserve(total);
     std::vector<std::uint32_t>& ids_buffer = layout_ids_;
     if (ids_buffer.size() < total) ids_buffer.resize(total);
     std::uint32_t* const ids = ids_buffer.data();
@@ -159,7 +159,7 @@ std::vector<ParseNode> Parser::take_nodes() {
         std::uint32_t id = ids[i];
         const ArenaNode* a = arena + id;
         for (;;) {
-            dst[i] = ParseNode{a->rule, a->start, a->end, i + a->size};
+            out.push_back(ParseNode{a->rule, a->start, a->end, i + a->size});
             ++i;
             if (a->child_count != 1) break;
             // An only child was mostly made just before its parent: stepping
