@@ -5,11 +5,26 @@ namespace tarnwick::grammar {
 
 bool Parser::atom() {
     return normal(Rule::atom, [&] {
-        return reduce_expression() || shortest_path_call() || literal() || parameter() ||
-               case_expression() || pattern_comprehension() || list_comprehension() ||
-               quantifier_expression() || exists_subquery() || count_subquery() ||
-               collect_subquery() || count_star() || function_invocation() || variable() ||
-               parenthesized_expr();
+        // Every alternative begins at this byte; their own tests, made here.
+        const char f = next_folded();
+        const bool bracket = next_is('[');
+        return call_from(f == 'r', Rule::reduce_expression, &Parser::reduce_expression) ||
+               call_from(f == 'a' || f == 's', Rule::shortest_path_call,
+                         &Parser::shortest_path_call) ||
+               call_from(may_begin_literal(), Rule::literal, &Parser::literal) ||
+               call_from(next_is('$'), Rule::parameter, &Parser::parameter) ||
+               call_from(f == 'c', Rule::case_expression, &Parser::case_expression) ||
+               call_from(bracket, Rule::pattern_comprehension, &Parser::pattern_comprehension) ||
+               call_from(bracket, Rule::list_comprehension, &Parser::list_comprehension) ||
+               call_from(f == 'a' || f == 'n' || f == 's', Rule::quantifier_expression,
+                         &Parser::quantifier_expression) ||
+               call_from(f == 'e', Rule::exists_subquery, &Parser::exists_subquery) ||
+               call_from(f == 'c', Rule::count_subquery, &Parser::count_subquery) ||
+               call_from(f == 'c', Rule::collect_subquery, &Parser::collect_subquery) ||
+               call_from(f == 'c', Rule::count_star, &Parser::count_star) ||
+               function_invocation() ||
+               call_from(next_starts_identifier(), Rule::variable, &Parser::variable) ||
+               call_from(next_is('('), Rule::parenthesized_expr, &Parser::parenthesized_expr);
     });
 }
 

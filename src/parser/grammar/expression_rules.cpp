@@ -9,41 +9,54 @@ bool Parser::expression() {
 
 bool Parser::or_expr() {
     return normal(Rule::or_expr, [&] {
-        return xor_expr() && sk() && rep([&] { return or_kw() && sk() && xor_expr(); });
+        return xor_expr() && sk() && rep([&] {
+                   return call_from(next_folded() == 'o', Rule::or_kw, &Parser::or_kw) && sk() &&
+                          xor_expr();
+               });
     });
 }
 
 bool Parser::xor_expr() {
     return normal(Rule::xor_expr, [&] {
-        return and_expr() && sk() && rep([&] { return xor_kw() && sk() && and_expr(); });
+        return and_expr() && sk() && rep([&] {
+                   return call_from(next_folded() == 'x', Rule::xor_kw, &Parser::xor_kw) && sk() &&
+                          and_expr();
+               });
     });
 }
 
 bool Parser::and_expr() {
     return normal(Rule::and_expr, [&] {
-        return not_expr() && sk() && rep([&] { return and_kw() && sk() && not_expr(); });
+        return not_expr() && sk() && rep([&] {
+                   return call_from(next_folded() == 'a', Rule::and_kw, &Parser::and_kw) && sk() &&
+                          not_expr();
+               });
     });
 }
 
 bool Parser::not_expr() {
-    return normal(Rule::not_expr,
-                  [&] { return rep([&] { return not_kw(); }) && sk() && comparison_expr(); });
+    return normal(Rule::not_expr, [&] {
+        return rep([&] {
+                   return call_from(next_folded() == 'n', Rule::not_kw, &Parser::not_kw);
+               }) &&
+               sk() && comparison_expr();
+    });
 }
 
 bool Parser::comparison_expr() {
     return normal(Rule::comparison_expr, [&] {
-        return add_sub_expr() && sk() &&
-               rep([&] { return comparison_op() && sk() && add_sub_expr(); });
+        return add_sub_expr() && sk() && rep([&] {
+                   return call_from(may_begin_comparison_op(), Rule::comparison_op,
+                                    &Parser::comparison_op) &&
+                          sk() && add_sub_expr();
+               });
     });
 }
 
 // "<=" / ">=" / "<>" / "<" / ">" / "=~" / "=" / IN B / STARTS WITH B / ENDS WITH B /
 // CONTAINS B
 bool Parser::comparison_op() {
-    const char c = next_folded();
-    const bool can_start = next_is('<') || next_is('>') || next_is('=') || c == 'i' || c == 's' ||
-                           c == 'e' || c == 'c';
-    return normal_from(can_start, Rule::comparison_op, [&] {
+    return normal_from(may_begin_comparison_op(), Rule::comparison_op, [&] {
         return lit("<=") || lit(">=") || lit("<>") || lit('<') || lit('>') || lit("=~") ||
                lit('=') || attempt([&] { return word("IN") && boundary(); }) ||
                attempt([&] { return word("STARTS") && sk() && word("WITH") && boundary(); }) ||
@@ -84,13 +97,20 @@ bool Parser::unary_expr() {
 }
 
 bool Parser::postfix_expr() {
-    return normal(Rule::postfix_expr,
-                  [&] { return atom() && sk() && rep([&] { return postfix_op(); }); });
+    return normal(Rule::postfix_expr, [&] {
+        return atom() && sk() && rep([&] {
+                   return call_from(may_begin_postfix_op(), Rule::postfix_op, &Parser::postfix_op);
+               });
+    });
 }
 
 bool Parser::postfix_op() {
-    return normal_from(next_folded() == 'i' || next_is('.') || next_is('['), Rule::postfix_op, [&] {
-        return null_check_op() || property_lookup() || subscript_op() || list_slice_op();
+    return normal_from(may_begin_postfix_op(), Rule::postfix_op, [&] {
+        const bool bracket = next_is('[');
+        return call_from(next_folded() == 'i', Rule::null_check_op, &Parser::null_check_op) ||
+               call_from(next_is('.'), Rule::property_lookup, &Parser::property_lookup) ||
+               call_from(bracket, Rule::subscript_op, &Parser::subscript_op) ||
+               call_from(bracket, Rule::list_slice_op, &Parser::list_slice_op);
     });
 }
 

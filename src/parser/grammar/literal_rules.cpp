@@ -11,10 +11,7 @@ bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 }  // namespace
 
 bool Parser::literal() {
-    const char c = next_folded();
-    const bool can_start = next_is_digit() || next_is('"') || next_is('\'') || c == 't' ||
-                           c == 'f' || c == 'n' || next_is('[') || next_is('{');
-    return normal_from(can_start, Rule::literal, [&] {
+    return normal_from(may_begin_literal(), Rule::literal, [&] {
         return float_literal() || integer_literal() || string_literal() || boolean_literal() ||
                null_literal() || list_literal() || map_literal();
     });

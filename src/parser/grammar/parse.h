@@ -31,7 +31,7 @@ using ParseOutcome = std::variant<ParseTree, GrammarError>;
 // one level, and between two levels the parse tree grows by at most
 // kTreeDepthPerLevel nodes. Deeper text fails with `too_deep` set, at the
 // start of the first level past the bound. At the bound, parsing itself
-// uses under 150 KiB of stack in an optimised build (1.2 to 1.8 KiB a level),
+// uses under 180 KiB of stack in an optimised build (0.4 to 1.8 KiB a level),
 // which leaves most of a 1 MiB thread stack to the tree's readers.
 inline constexpr std::uint32_t kMaxNestingDepth = 100;
 inline constexpr std::uint32_t kTreeDepthPerLevel = 24;

@@ -371,12 +371,32 @@ class Parser {
     bool atomic_from(bool can_start, Rule r, F&& body) {
         return can_start || !guards_on_ ? atomic(r, body) : fails_before(r);
     }
+    // A call of a rule with a first-byte test, the test made before the call:
+    // a choice of many such rules fails most of them without a call each.
+    // `can_start` must be the rule's own test.
+    bool call_from(bool can_start, Rule r, bool (Parser::*rule)()) {
+        return can_start || !guards_on_ ? (this->*rule)() : fails_before(r);
+    }
     // The next byte, for those tests; letters folded to lower case.
     char next_folded() const { return pos_ < n_ ? static_cast<char>(s_[pos_] | 0x20) : '\0'; }
     bool next_is(char c) const { return pos_ < n_ && s_[pos_] == c; }
     bool next_is_digit() const { return pos_ < n_ && is_digit(s_[pos_]); }
     bool next_starts_identifier() const {
         return pos_ < n_ && (is_letter(s_[pos_]) || s_[pos_] == '_' || s_[pos_] == '`');
+    }
+    // First-byte tests shared by a rule and the choices that call it.
+    bool may_begin_literal() const {
+        const char f = next_folded();
+        return next_is_digit() || next_is('"') || next_is('\'') || f == 't' || f == 'f' ||
+               f == 'n' || next_is('[') || next_is('{');
+    }
+    bool may_begin_comparison_op() const {
+        const char f = next_folded();
+        return next_is('<') || next_is('>') || next_is('=') || f == 'i' || f == 's' || f == 'e' ||
+               f == 'c';
+    }
+    bool may_begin_postfix_op() const {
+        return next_folded() == 'i' || next_is('.') || next_is('[');
     }
     // A rule that begins with the rule `first`, when the next byte cannot
     // begin `first`: `first` records, and the rule keeps that one entry as
