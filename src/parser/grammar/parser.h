@@ -374,7 +374,7 @@ class Parser {
     // A call of a rule with a first-byte test, the test made before the call:
     // a choice of many such rules fails most of them without a call each.
     // `can_start` must be the rule's own test.
-    bool call_from(bool can_start, Rule r, bool (Parser::*rule)()) {
+    [[gnu::always_inline]] bool call_from(bool can_start, Rule r, bool (Parser::*rule)()) {
         return can_start || !guards_on_ ? (this->*rule)() : fails_before(r);
     }
     // The next byte, for those tests; letters folded to lower case.
