@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/utf8.h"
 #include "validator/lowercase_table.h"
 
 namespace tarnwick {
@@ -51,24 +52,6 @@ std::vector<Unit> decode(std::string_view text) {
         }
     }
     return units;
-}
-
-void encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 char32_t simple_lower(char32_t cp) {
@@ -127,11 +110,11 @@ std::string unicode_lower(std::string_view text) {
             out += static_cast<char>(unit.code_point);
         } else if (unit.code_point == kCapitalIWithDot) {
             out += 'i';
-            encode(kCombiningDotAbove, out);
+            append_utf8(out, kCombiningDotAbove);
         } else if (unit.code_point == kCapitalSigma) {
-            encode(lower_sigma(units, i), out);
+            append_utf8(out, lower_sigma(units, i));
         } else {
-            encode(simple_lower(unit.code_point), out);
+            append_utf8(out, simple_lower(unit.code_point));
         }
     }
     return out;
