@@ -130,8 +130,8 @@ void nesting_stack() {
     std::printf("stack at the nesting bound (%u levels):\n", tarnwick::kMaxNestingDepth);
     for (const Form& f : forms) {
         for (std::size_t depth = tarnwick::kMaxNestingDepth + 2; depth > 0; --depth) {
-            const std::string q = f.prefix + repeated(f.open, depth) + f.middle +
-                                  repeated(f.close, depth) + f.suffix;
+            const std::string q =
+                f.prefix + repeated(f.open, depth) + f.middle + repeated(f.close, depth) + f.suffix;
             tarnwick::ParseStats stats;
             auto outcome = tarnwick::parse_cypher(tarnwick::Rule::cypher, q, &stats);
             const auto* tree = std::get_if<tarnwick::ParseTree>(&outcome);

@@ -98,8 +98,7 @@ tarnwick::Schema upper_cased(const tarnwick::Schema& schema) {
 }
 
 // Seconds per validation of `query`, the best of a few rounds.
-double seconds_per_validation(const std::string& query, const tarnwick::Schema& schema,
-                              int reps) {
+double seconds_per_validation(const std::string& query, const tarnwick::Schema& schema, int reps) {
     double best = 1e30;
     for (int round = 0; round < 5; ++round) {
         const auto t0 = Clock::now();

@@ -13,8 +13,12 @@ struct CypherError {
     std::string message;
 
     static CypherError parse(std::string message) { return {Kind::Parse, std::move(message)}; }
-    static CypherError semantic(std::string message) { return {Kind::Semantic, std::move(message)}; }
-    static CypherError generator(std::string message) { return {Kind::Generator, std::move(message)}; }
+    static CypherError semantic(std::string message) {
+        return {Kind::Semantic, std::move(message)};
+    }
+    static CypherError generator(std::string message) {
+        return {Kind::Generator, std::move(message)};
+    }
 
     // What users see: the kind's prefix followed directly by the message.
     std::string display() const {

@@ -68,16 +68,14 @@ PyObject* generate_method(PyObject* self, PyObject* const* args, Py_ssize_t narg
 PyObject* generate_batch_method(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                 PyObject* kwnames) {
     return trap([&] {
-        static const Parameters<2> params{"CypherGenerator.generate_batch()",
-                                          {"query_type", "n"}};
+        static const Parameters<2> params{"CypherGenerator.generate_batch()", {"query_type", "n"}};
         auto [type_arg, n_arg] = params.match(args, nargs, kwnames);
         auto generator = cypher_generator_class.exclusive(self);
         std::string_view query_type = text_argument(type_arg, "query_type");
         const std::uint64_t n = u64_argument(n_arg, "n");
         if (!batch_fits(n)) {
-            throw_error(PyExc_MemoryError,
-                        "generate_batch: n = " + std::to_string(n) +
-                            " queries cannot be held in memory");
+            throw_error(PyExc_MemoryError, "generate_batch: n = " + std::to_string(n) +
+                                               " queries cannot be held in memory");
         }
         // The list is the reservation: when it cannot be had, nothing was drawn.
         Ref list = checked(PyList_New(static_cast<Py_ssize_t>(n)));
@@ -130,7 +128,10 @@ PyMethodDef generator_methods[] = {
 }  // namespace
 
 NativeClass<CypherGenerator> cypher_generator_class{
-    "CypherGenerator", "CypherGenerator(schema, seed=None)\n--\n\n", generator_methods, nullptr,
+    "CypherGenerator",
+    "CypherGenerator(schema, seed=None)\n--\n\n",
+    generator_methods,
+    nullptr,
     {.construct = generator_new, .repr = generator_repr}};
 
 }  // namespace tarnwick::bindings

@@ -203,8 +203,7 @@ using Q = QueryInfo;
 PyGetSetDef info_attributes[] = {
     attribute("is_valid", info_is_valid, "True if the query is syntactically valid."),
     attribute("errors", info_texts<&Q::errors>, "Syntax error messages (empty if valid)."),
-    attribute("labels_used", info_texts<&Q::labels_used>,
-              "Node labels referenced in the query."),
+    attribute("labels_used", info_texts<&Q::labels_used>, "Node labels referenced in the query."),
     attribute("rel_types_used", info_texts<&Q::rel_types_used>,
               "Relationship types referenced in the query."),
     attribute("properties_used", info_texts<&Q::properties_used>,
@@ -215,8 +214,11 @@ PyGetSetDef info_attributes[] = {
 }  // namespace
 
 NativeClass<QueryInfo> query_info_class{
-    "QueryInfo", "Information extracted from a parsed Cypher query, without a schema.", nullptr,
-    info_attributes, {.repr = info_repr, .truth = info_truth}};
+    "QueryInfo",
+    "Information extracted from a parsed Cypher query, without a schema.",
+    nullptr,
+    info_attributes,
+    {.repr = info_repr, .truth = info_truth}};
 
 PyMethodDef parse_query_def = method(
     "parse_query", parse_query,

@@ -95,8 +95,8 @@ PyObject* diagnostic_to_dict_method(PyObject* self, PyObject*) {
 PyObject* diagnostic_repr(PyObject* self) {
     return trap([&] {
         auto d = validation_diagnostic_class.shared(self);
-        std::string text = "ValidationDiagnostic(code='" + d->code + "', severity='" +
-                           d->severity + "', message='" + d->message + "'";
+        std::string text = "ValidationDiagnostic(code='" + d->code + "', severity='" + d->severity +
+                           "', message='" + d->message + "'";
         if (d->suggestion_replacement) text += ", suggestion='" + *d->suggestion_replacement + "'";
         text += ')';
         return to_python(text).release();
@@ -214,9 +214,8 @@ PyObject* result_texts(PyObject* self, void*) {
 }
 
 PyObject* result_is_valid(PyObject* self, void*) {
-    return trap([&] {
-        return to_python(validation_result_class.shared(self)->is_valid).release();
-    });
+    return trap(
+        [&] { return to_python(validation_result_class.shared(self)->is_valid).release(); });
 }
 
 PyObject* result_fixed_query(PyObject* self, void*) {
@@ -296,9 +295,11 @@ NativeClass<ValidationResult> validation_result_class{
     result_attributes,
     {.repr = result_repr, .truth = result_truth, .length = result_length}};
 
-NativeClass<ValidationDiagnostic> validation_diagnostic_class{
-    "ValidationDiagnostic", nullptr, diagnostic_methods, diagnostic_attributes,
-    {.repr = diagnostic_repr}};
+NativeClass<ValidationDiagnostic> validation_diagnostic_class{"ValidationDiagnostic",
+                                                              nullptr,
+                                                              diagnostic_methods,
+                                                              diagnostic_attributes,
+                                                              {.repr = diagnostic_repr}};
 
 Ref new_validation_result_object(ValidationResult&& value) {
     return validation_result_class.wrap(std::move(value));

@@ -129,7 +129,9 @@ PyMethodDef validator_methods[] = {
 
 }  // namespace
 
-NativeClass<Validator> validator_class{"Tarnwick", "Tarnwick(schema)\n--\n\n", validator_methods,
+NativeClass<Validator> validator_class{"Tarnwick",
+                                       "Tarnwick(schema)\n--\n\n",
+                                       validator_methods,
                                        validator_attributes,
                                        {.construct = validator_new, .repr = validator_repr}};
 

@@ -20,7 +20,7 @@ namespace tarnwick {
 struct CypherGenerator {
     std::vector<std::string> sorted_labels;
     std::vector<std::string> sorted_types;
-    Schema schema;  // own copy, read for endpoint labels
+    Schema schema;                                          // own copy, read for endpoint labels
     OrderedMap<std::vector<std::string>> label_properties;  // label -> sorted names; looked up only
     RngState rng_state;
 };

@@ -7,8 +7,8 @@
 namespace tarnwick::generator_pieces {
 namespace {
 
-constexpr std::array<std::string_view, 5> kQuotedStrings = {
-    "\"Alice\"", "\"Bob\"", "\"Carol\"", "\"Zelto\"", "\"hello\""};
+constexpr std::array<std::string_view, 5> kQuotedStrings = {"\"Alice\"", "\"Bob\"", "\"Carol\"",
+                                                            "\"Zelto\"", "\"hello\""};
 constexpr std::array<std::string_view, 4> kParameters = {"$name", "$id", "$value", "$limit"};
 
 const std::vector<std::string>* properties_of(const CypherGenerator& g, std::string_view label) {

@@ -69,8 +69,7 @@ std::string match_relationship(CypherGenerator& g) {
     const std::string_view type = pick_type(g);
     const std::string_view optional = chance(g.rng_state, kChanceQuarter) ? "OPTIONAL " : "";
     const auto [src, tgt] = endpoints(g, type);
-    return concat(
-        {optional, "MATCH (a:", src, ")-[r:", type, "]->(b:", tgt, ") RETURN a, r, b"});
+    return concat({optional, "MATCH (a:", src, ")-[r:", type, "]->(b:", tgt, ") RETURN a, r, b"});
 }
 
 std::string create_relationship(CypherGenerator& g) {
@@ -80,8 +79,7 @@ std::string create_relationship(CypherGenerator& g) {
     }
     const std::string_view type = pick_type(g);
     const auto [src, tgt] = endpoints(g, type);
-    return concat(
-        {"MATCH (a:", src, "),(b:", tgt, ") CREATE (a)-[r:", type, "]->(b) RETURN r"});
+    return concat({"MATCH (a:", src, "),(b:", tgt, ") CREATE (a)-[r:", type, "]->(b) RETURN r"});
 }
 
 std::string match_set(CypherGenerator& g) {

@@ -46,10 +46,10 @@ bool fill_from_kernel(std::array<std::uint8_t, 32>& bytes) {
 // differ from the next one, so mix the clock, an address and a counter.
 void fill_from_clock(std::array<std::uint8_t, 32>& bytes) {
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t x = static_cast<std::uint64_t>(
-                          std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                      reinterpret_cast<std::uintptr_t>(&bytes) ^
-                      (counter.fetch_add(1, std::memory_order_relaxed) << 32);
+    std::uint64_t x =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        reinterpret_cast<std::uintptr_t>(&bytes) ^
+        (counter.fetch_add(1, std::memory_order_relaxed) << 32);
     for (std::size_t i = 0; i < bytes.size(); i += 8) {
         std::uint64_t word = splitmix64_next(x);
         for (std::size_t b = 0; b < 8; ++b) {

@@ -85,9 +85,9 @@ struct ThreadPool::Job {
     void* context;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    std::exception_ptr error;    // written by the first failing piece only
-    std::size_t holders = 0;     // workers inside the job; guarded by Shared::mutex
-    bool done = false;           // guarded by Shared::mutex
+    std::exception_ptr error;  // written by the first failing piece only
+    std::size_t holders = 0;   // workers inside the job; guarded by Shared::mutex
+    bool done = false;         // guarded by Shared::mutex
     std::condition_variable finished;
 };
 

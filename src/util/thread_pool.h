@@ -45,7 +45,7 @@ std::size_t pool_size_from_environment(const char* threads_value, const char* cp
                                        std::size_t processors);
 
 class ThreadPool {
-public:
+  public:
     // Starts `threads` (at least 1) workers; throws std::system_error when a
     // thread cannot be started (the ones already started are stopped).
     explicit ThreadPool(std::size_t threads);
@@ -74,7 +74,7 @@ public:
             &body);
     }
 
-private:
+  private:
     struct Job;
     struct Shared;
     static void* worker_main(void* shared);

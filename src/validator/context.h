@@ -42,7 +42,7 @@ struct ExpressionTask {
 using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
 
 class ValidationContext {
-public:
+  public:
     explicit ValidationContext(const Schema& schema) : schema(schema) {}
 
     std::vector<std::string> errors;
@@ -63,7 +63,7 @@ public:
     const std::vector<std::string>& node_labels();
     const std::vector<std::string>& rel_types();
 
-private:
+  private:
     std::optional<std::vector<std::string>> node_labels_;
     std::optional<std::vector<std::string>> rel_types_;
 };

@@ -40,8 +40,8 @@ void check_function(ValidationContext& context, const Expression::FunctionInvoca
     std::size_t count = call.arguments.size();
     if (count < f->min_args || (f->max_args && count > *f->max_args)) {
         push_error(context, DiagnosticCode::WrongArity,
-                   "Function " + call.name + "() expects " + arity_text(*f) +
-                       " argument(s), got " + std::to_string(count));
+                   "Function " + call.name + "() expects " + arity_text(*f) + " argument(s), got " +
+                       std::to_string(count));
     }
     if (call.distinct && !f->aggregate) {
         push_warning(context, DiagnosticCode::DistinctOnNonAggregate,
@@ -60,7 +60,7 @@ void check_function(ValidationContext& context, const Expression::FunctionInvoca
 }
 
 class Walk {
-public:
+  public:
     Walk(ValidationContext& context) : context_(context), tasks_(context.expression_tasks) {}
 
     void run(const Expression& root) {
@@ -88,7 +88,7 @@ public:
         }
     }
 
-private:
+  private:
     // Tasks run last-pushed first, so constructs push their steps in reverse.
     void visit_later(const Expression& e) { tasks_.push_back({Op::Visit, &e, {}}); }
     void visit_later(const ExprBox& box) {

@@ -67,9 +67,9 @@ char32_t simple_lower(char32_t cp) {
 CaseClass case_class(const Unit& unit) {
     if (unit.raw) return CaseClass::Other;
     const CaseClassRange* end = kCaseClassRanges + kCaseClassRangeCount;
-    const CaseClassRange* range = std::upper_bound(
-        kCaseClassRanges, end, unit.code_point,
-        [](char32_t c, const CaseClassRange& r) { return c < r.first; });
+    const CaseClassRange* range =
+        std::upper_bound(kCaseClassRanges, end, unit.code_point,
+                         [](char32_t c, const CaseClassRange& r) { return c < r.first; });
     if (range == kCaseClassRanges) return CaseClass::Other;
     --range;
     return unit.code_point <= range->last ? range->kind : CaseClass::Other;

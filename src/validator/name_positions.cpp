@@ -13,10 +13,10 @@ using Index = ParseTree::Index;
 
 // The name nodes of the parse, by kind, in source order.
 struct ParsedNames {
-    std::vector<NameOffsets> nodes;                 // per node_pattern
-    std::vector<NameOffsets> rels;                  // per relationship_pattern
-    std::vector<std::uint32_t> lookups;             // per property_lookup of an expression
-    std::vector<std::vector<std::uint32_t>> items;  // per set_item or remove_item
+    std::vector<NameOffsets> nodes;                   // per node_pattern
+    std::vector<NameOffsets> rels;                    // per relationship_pattern
+    std::vector<std::uint32_t> lookups;               // per property_lookup of an expression
+    std::vector<std::vector<std::uint32_t>> items;    // per set_item or remove_item
     std::vector<std::vector<std::string_view>> maps;  // per map_literal: its keys, in order
 };
 
@@ -112,7 +112,7 @@ ParsedNames scan_parse(const ParseTree& tree) {
 
 // The tree's owners of names, in the same source order as scan_parse.
 class TreeWalk {
-public:
+  public:
     explicit TreeWalk(const std::vector<std::vector<std::string_view>>& maps) : maps_(maps) {}
 
     std::vector<const NodePattern*> nodes;
@@ -128,7 +128,7 @@ public:
     // False when a map literal of the tree did not pair with the parse's.
     bool maps_paired = true;
 
-private:
+  private:
     // Look-ups are taken in post-order, which is the order of their keys; map values in the
     // order their keys are written (the tree's maps iterate in their own order).
     void expr(const Expression& root) {

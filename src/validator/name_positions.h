@@ -35,14 +35,14 @@ struct NameOffsets {
 };
 
 class NamePositions {
-public:
+  public:
     // `query` must be the text `statement` was built from.
     NamePositions(std::string_view query, const Statement& statement);
 
     // Byte offsets of the name (a map key written twice has two); empty when unknown.
     std::vector<std::size_t> find(const NameRef& ref) const;
 
-private:
+  private:
     std::unordered_map<const void*, NameOffsets> by_owner_;
 };
 

@@ -73,8 +73,7 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                     head += "for relationship type :";
                     head += types.front().name;
                     push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
-                                          std::move(head),
-                                          pattern_key_at(relationship, key),
+                                          std::move(head), pattern_key_at(relationship, key),
                                           context.schema.rel_properties(types.front().name));
                 }
             }
@@ -99,8 +98,9 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     for (std::size_t i = 0; i < node.labels.size(); ++i) {
         if (!context.schema.has_node_label(node.labels[i])) {
-            push_unknown_name(context, DiagnosticCode::UnknownNodeLabel, "Unknown node label: ",
-                              node_label_at(node, i), context.node_labels());
+            push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
+                              "Unknown node label: ", node_label_at(node, i),
+                              context.node_labels());
         }
     }
     if (!node.properties) return;
@@ -115,8 +115,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
             head += "for node label :";
             head += label;
             push_unknown_property(context, DiagnosticCode::UnknownNodeProperty, std::move(head),
-                                  pattern_key_at(node, key),
-                                  context.schema.node_properties(label));
+                                  pattern_key_at(node, key), context.schema.node_properties(label));
         }
     }
 }
@@ -161,7 +160,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
     const BoundList* bound = context.scope.find(variable);
     if (!bound) return;
     const BoundList& names = *bound;  // the checks below never change the scope
-    std::vector<KnownType> types;  // the relationship types of the list the schema knows
+    std::vector<KnownType> types;     // the relationship types of the list the schema knows
     for (const BoundName& name : names) {
         if (!name.relationship) continue;
         if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
@@ -200,9 +199,8 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             head += variable;
             head += "' with relationship type :";
             head += types.front().name;
-            push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar,
-                                  std::move(head), key,
-                                  context.schema.rel_properties(types.front().name));
+            push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head),
+                                  key, context.schema.rel_properties(types.front().name));
         }
     }
 }

@@ -21,7 +21,7 @@ using BoundList = std::vector<BoundName>;
 // Names are views into the syntax tree, which outlives the validation. Small scopes search a
 // vector; large ones add a hash index. The iteration order is never observed.
 class Scope {
-public:
+  public:
     const BoundList* find(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
 
@@ -39,7 +39,7 @@ public:
     // Every binding, in no particular order.
     const std::vector<std::pair<std::string_view, BoundList>>& entries() const { return entries_; }
 
-private:
+  private:
     static constexpr std::size_t kIndexThreshold = 16;
 
     std::size_t position(std::string_view name) const;

@@ -19,8 +19,8 @@ ValidationResult validate_query(std::string_view query, const Schema& schema) {
         Diagnostic diagnostic{std::move(failure->message), std::nullopt, std::nullopt,
                               Severity::Error, DiagnosticCode::ParseError};
         if (failure->position) {
-            diagnostic.position = DiagnosticPosition{failure->position->line,
-                                                     failure->position->column};
+            diagnostic.position =
+                DiagnosticPosition{failure->position->line, failure->position->column};
         }
         result.diagnostics.push_back(std::move(diagnostic));
         return result;

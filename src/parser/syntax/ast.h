@@ -204,7 +204,7 @@ struct SinglePartQuery {
 };
 
 struct MultiPartQuery {
-    std::vector<QueryPart> parts;  // never empty
+    std::vector<QueryPart> parts;                  // never empty
     std::vector<ReadingClause> reading_clauses;    // after the last WITH
     std::vector<UpdatingClause> updating_clauses;  // after the last WITH
     std::optional<ReturnClause> return_clause;

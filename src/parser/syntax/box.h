@@ -11,7 +11,7 @@ namespace tarnwick {
 // Box<T> is made, copied or destroyed.
 template <class T>
 class Box {
-public:
+  public:
     Box() = default;
     Box(T value) : ptr_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit on purpose
     explicit Box(std::unique_ptr<T> owned) : ptr_(std::move(owned)) {}
@@ -49,7 +49,7 @@ public:
     T* release() { return ptr_.release(); }
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     std::unique_ptr<T> ptr_;
 };
 

@@ -54,12 +54,11 @@ char operator_between(const ParseTree& tree, Index parent, Index left) {
 }
 
 [[gnu::noinline]] Expression build_mul_div(const ParseTree& tree, Index node) {
-    return fold_operands(tree, node, kNoKeyword, "Empty mul_div_expr",
-                         [&](Index left, Index) -> Combine {
-                             return operator_between(tree, node, left) == '/'
-                                        ? &make_binary<Expression::Divide>
-                                        : &make_binary<Expression::Multiply>;
-                         });
+    return fold_operands(
+        tree, node, kNoKeyword, "Empty mul_div_expr", [&](Index left, Index) -> Combine {
+            return operator_between(tree, node, left) == '/' ? &make_binary<Expression::Divide>
+                                                             : &make_binary<Expression::Multiply>;
+        });
 }
 
 // `comparison` wrapped in `nots` NOTs.
@@ -194,20 +193,30 @@ Expression build_expression(const ParseTree& tree, Index node) {
         for (char& ch : text)
             if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
         Combine combine = nullptr;
-        if (text == "=") combine = &make_binary<Expression::Equal>;
-        else if (text == "<>") combine = &make_binary<Expression::NotEqual>;
-        else if (text == "<") combine = &make_binary<Expression::LessThan>;
-        else if (text == "<=") combine = &make_binary<Expression::LessOrEqual>;
-        else if (text == ">") combine = &make_binary<Expression::GreaterThan>;
-        else if (text == ">=") combine = &make_binary<Expression::GreaterOrEqual>;
-        else if (text == "=~") combine = &make_binary<Expression::RegexMatch>;
-        else if (text == "IN") combine = &make_binary<Expression::In>;
+        if (text == "=")
+            combine = &make_binary<Expression::Equal>;
+        else if (text == "<>")
+            combine = &make_binary<Expression::NotEqual>;
+        else if (text == "<")
+            combine = &make_binary<Expression::LessThan>;
+        else if (text == "<=")
+            combine = &make_binary<Expression::LessOrEqual>;
+        else if (text == ">")
+            combine = &make_binary<Expression::GreaterThan>;
+        else if (text == ">=")
+            combine = &make_binary<Expression::GreaterOrEqual>;
+        else if (text == "=~")
+            combine = &make_binary<Expression::RegexMatch>;
+        else if (text == "IN")
+            combine = &make_binary<Expression::In>;
         else if (text.size() > 5 && text.starts_with("STARTS"))
             combine = &make_binary<Expression::StartsWith>;
         else if (text.size() >= 4 && text.starts_with("ENDS"))
             combine = &make_binary<Expression::EndsWith>;
-        else if (text == "CONTAINS") combine = &make_binary<Expression::Contains>;
-        else fail("Unknown comparison op: " + text);
+        else if (text == "CONTAINS")
+            combine = &make_binary<Expression::Contains>;
+        else
+            fail("Unknown comparison op: " + text);
         left = combine(std::move(left), std::move(right));
         c = operand;
     }
@@ -215,12 +224,11 @@ Expression build_expression(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] Expression build_add_sub_expr(const ParseTree& tree, Index node) {
-    return fold_operands(tree, node, kNoKeyword, "Empty add_sub_expr",
-                         [&](Index left, Index) -> Combine {
-                             return operator_between(tree, node, left) == '-'
-                                        ? &make_binary<Expression::Subtract>
-                                        : &make_binary<Expression::Add>;
-                         });
+    return fold_operands(
+        tree, node, kNoKeyword, "Empty add_sub_expr", [&](Index left, Index) -> Combine {
+            return operator_between(tree, node, left) == '-' ? &make_binary<Expression::Subtract>
+                                                             : &make_binary<Expression::Add>;
+        });
 }
 
 [[gnu::noinline]] Expression build_postfix_expr(const ParseTree& tree, Index node) {

@@ -83,7 +83,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
 }
 
 [[gnu::noinline]] RelationshipPattern build_relationship_pattern(const ParseTree& tree,
-                                                                Index node) {
+                                                                 Index node) {
     RelationshipPattern pattern;
     bool left = false, right = false;
     for (Index c : children(tree, node)) {

@@ -12,7 +12,8 @@ namespace {
     UpdatingClause::Foreach foreach{text_of(tree, variable), build_expression(tree, list), {}};
     for (Index c = next_child(tree, node, list); c != kNoNode; c = next_child(tree, node, c))
         if (tree.rule(c) == Rule::updating_clause)
-            foreach.body.push_back(build_updating_clause(tree, c));
+            foreach
+                .body.push_back(build_updating_clause(tree, c));
     if (foreach.body.empty()) fail("FOREACH body is empty");
     return foreach;
 }

@@ -28,15 +28,13 @@ std::vector<ExprBox> copy_slots(const std::vector<ExprBox>& source, CopyJobs& jo
 }
 
 template <class T>
-concept LeafPayload =
-    std::is_same_v<T, Expression::IntegerLiteral> || std::is_same_v<T, Expression::FloatLiteral> ||
-    std::is_same_v<T, Expression::StringLiteral> || std::is_same_v<T, Expression::BooleanLiteral> ||
-    std::is_same_v<T, Expression::NullLiteral> || std::is_same_v<T, Expression::MapLiteral> ||
-    std::is_same_v<T, Expression::Variable> ||
+concept LeafPayload = std::is_same_v<T, Expression::IntegerLiteral> ||
+    std::is_same_v<T, Expression::FloatLiteral> || std::is_same_v<T, Expression::StringLiteral> ||
+    std::is_same_v<T, Expression::BooleanLiteral> || std::is_same_v<T, Expression::NullLiteral> ||
+    std::is_same_v<T, Expression::MapLiteral> || std::is_same_v<T, Expression::Variable> ||
     std::is_same_v<T, Expression::Parameter> || std::is_same_v<T, Expression::CountStar> ||
     std::is_same_v<T, Expression::ShortestPath> || std::is_same_v<T, Expression::ExistsSubquery> ||
-    std::is_same_v<T, Expression::CountSubquery> ||
-    std::is_same_v<T, Expression::CollectSubquery>;
+    std::is_same_v<T, Expression::CountSubquery> || std::is_same_v<T, Expression::CollectSubquery>;
 
 // Payload copies whose direct sub-expressions are left to later jobs. The
 // patterns and queries of the leaf payloads copy normally: their depth is
@@ -172,23 +170,56 @@ bool has_children(const Expression& e) {
 }
 
 constexpr std::array<std::string_view, 50> kKindNames = {
-    "IntegerLiteral", "FloatLiteral",       "StringLiteral",
-    "BooleanLiteral", "NullLiteral",        "ListLiteral",
-    "MapLiteral",     "Variable",           "PropertyLookup",
-    "Subscript",      "ListSlice",          "Parameter",
-    "Or",             "Xor",                "And",
-    "Not",            "Equal",              "NotEqual",
-    "LessThan",       "LessOrEqual",        "GreaterThan",
-    "GreaterOrEqual", "RegexMatch",         "IsNull",
-    "IsNotNull",      "In",                 "StartsWith",
-    "EndsWith",       "Contains",           "Add",
-    "Subtract",       "Multiply",           "Divide",
-    "Modulo",         "Power",              "Negate",
-    "FunctionInvocation", "CountStar",      "CaseExpression",
-    "ListComprehension", "QuantifierAll",   "QuantifierAny",
-    "QuantifierNone", "QuantifierSingle",   "Reduce",
-    "ShortestPath",   "PatternComprehension", "ExistsSubquery",
-    "CountSubquery",  "CollectSubquery",
+    "IntegerLiteral",
+    "FloatLiteral",
+    "StringLiteral",
+    "BooleanLiteral",
+    "NullLiteral",
+    "ListLiteral",
+    "MapLiteral",
+    "Variable",
+    "PropertyLookup",
+    "Subscript",
+    "ListSlice",
+    "Parameter",
+    "Or",
+    "Xor",
+    "And",
+    "Not",
+    "Equal",
+    "NotEqual",
+    "LessThan",
+    "LessOrEqual",
+    "GreaterThan",
+    "GreaterOrEqual",
+    "RegexMatch",
+    "IsNull",
+    "IsNotNull",
+    "In",
+    "StartsWith",
+    "EndsWith",
+    "Contains",
+    "Add",
+    "Subtract",
+    "Multiply",
+    "Divide",
+    "Modulo",
+    "Power",
+    "Negate",
+    "FunctionInvocation",
+    "CountStar",
+    "CaseExpression",
+    "ListComprehension",
+    "QuantifierAll",
+    "QuantifierAny",
+    "QuantifierNone",
+    "QuantifierSingle",
+    "Reduce",
+    "ShortestPath",
+    "PatternComprehension",
+    "ExistsSubquery",
+    "CountSubquery",
+    "CollectSubquery",
 };
 
 }  // namespace

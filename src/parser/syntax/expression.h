@@ -196,7 +196,7 @@ struct CollectSubquery {
 }  // namespace expr
 
 class Expression {
-public:
+  public:
     // The payloads, also reachable as Expression::IntegerLiteral and so on.
     template <class Tag>
     using BinaryOp = expr::BinaryOp<Tag>;
@@ -256,16 +256,14 @@ public:
     using CountSubquery = expr::CountSubquery;
     using CollectSubquery = expr::CollectSubquery;
 
-    using Node = std::variant<IntegerLiteral, FloatLiteral, StringLiteral, BooleanLiteral,
-                              NullLiteral, ListLiteral, MapLiteral, Variable, PropertyLookup,
-                              Subscript, ListSlice, Parameter, Or, Xor, And, Not, Equal, NotEqual,
-                              LessThan, LessOrEqual, GreaterThan, GreaterOrEqual, RegexMatch,
-                              IsNull, IsNotNull, In, StartsWith, EndsWith, Contains, Add, Subtract,
-                              Multiply, Divide, Modulo, Power, Negate, FunctionInvocation,
-                              CountStar, CaseExpression, ListComprehension, QuantifierAll,
-                              QuantifierAny, QuantifierNone, QuantifierSingle, Reduce,
-                              ShortestPath, PatternComprehension, ExistsSubquery, CountSubquery,
-                              CollectSubquery>;
+    using Node = std::variant<
+        IntegerLiteral, FloatLiteral, StringLiteral, BooleanLiteral, NullLiteral, ListLiteral,
+        MapLiteral, Variable, PropertyLookup, Subscript, ListSlice, Parameter, Or, Xor, And, Not,
+        Equal, NotEqual, LessThan, LessOrEqual, GreaterThan, GreaterOrEqual, RegexMatch, IsNull,
+        IsNotNull, In, StartsWith, EndsWith, Contains, Add, Subtract, Multiply, Divide, Modulo,
+        Power, Negate, FunctionInvocation, CountStar, CaseExpression, ListComprehension,
+        QuantifierAll, QuantifierAny, QuantifierNone, QuantifierSingle, Reduce, ShortestPath,
+        PatternComprehension, ExistsSubquery, CountSubquery, CollectSubquery>;
 
     // The variants in declaration order; value = index of `value`.
     enum class Kind : std::uint8_t {
@@ -330,8 +328,8 @@ public:
 
     Expression();
     template <class T>
-        requires is_alternative<std::remove_cvref_t<T>>
-    Expression(T&& payload) : value(std::forward<T>(payload)) {}  // NOLINT: implicit on purpose
+    requires is_alternative<std::remove_cvref_t<T>> Expression(T&& payload)
+        : value(std::forward<T>(payload)) {}  // NOLINT: implicit on purpose
 
     // Deep copy and destruction keep an explicit work list: no recursion per
     // sub-expression, so chains of any length fit on a small stack.

@@ -46,9 +46,7 @@ std::optional<std::int64_t> read_integer(std::string_view t) {
     return static_cast<std::int64_t>(0 - magnitude);  // two's complement, covers -2^63
 }
 
-bool is_space(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Decimal exponent of the leading digit, to tell overflow from underflow.
 long long magnitude_exponent(std::string_view t) {
@@ -87,8 +85,8 @@ std::int64_t integer_literal_value(std::string_view text) { return read_integer(
 
 double float_literal_value(std::string_view text) {
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::general);
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range)
         return magnitude_exponent(text) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     if (ec != std::errc() || end != text.data() + text.size()) return 0.0;

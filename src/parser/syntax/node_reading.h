@@ -28,9 +28,9 @@ struct BuildFailure {
 
 // Children in source order: for (Index c : children(tree, i)).
 class ChildRange {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         Iterator(const ParseTree& tree, Index at) : tree_(&tree), at_(at) {}
         Index operator*() const { return at_; }
         Iterator& operator++() {
@@ -39,7 +39,7 @@ public:
         }
         bool operator!=(const Iterator& other) const { return at_ != other.at_; }
 
-    private:
+      private:
         const ParseTree* tree_;
         Index at_;
     };
@@ -47,7 +47,7 @@ public:
     Iterator begin() const { return {tree_, parent_ + 1}; }
     Iterator end() const { return {tree_, tree_.node(parent_).subtree_end}; }
 
-private:
+  private:
     const ParseTree& tree_;
     Index parent_;
 };

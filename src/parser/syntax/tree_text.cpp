@@ -15,7 +15,7 @@ struct Piece {
 };
 
 class Pieces {
-public:
+  public:
     Pieces& operator<<(std::string text) {
         items.push_back({nullptr, std::move(text)});
         return *this;
@@ -151,8 +151,8 @@ void expand(const Expression& e, Pieces& p) {
             } else if constexpr (std::is_same_v<T, E::CaseExpression>) {
                 p << "CaseExpression(" << n.operand << ", [";
                 for (std::size_t k = 0; k < n.alternatives.size(); ++k)
-                    (k ? p << ", " : p) << n.alternatives[k].when << " -> "
-                                        << n.alternatives[k].then;
+                    (k ? p << ", " : p)
+                        << n.alternatives[k].when << " -> " << n.alternatives[k].then;
                 p << "], " << n.else_expression << ")";
             } else if constexpr (std::is_same_v<T, E::ListComprehension>) {
                 p << "ListComprehension(" + n.variable + ", " << n.list << ", " << n.where_clause
@@ -161,8 +161,8 @@ void expand(const Expression& e, Pieces& p) {
                 p << "Reduce(" + n.accumulator + ", " << n.init << ", " + n.variable + ", "
                   << n.list << ", " << n.expression << ")";
             } else if constexpr (std::is_same_v<T, E::ShortestPath>) {
-                p << std::string("ShortestPath(") + (n.all ? "all, " : "") +
-                         tree_text(*n.element) + ")";
+                p << std::string("ShortestPath(") + (n.all ? "all, " : "") + tree_text(*n.element) +
+                         ")";
             } else if constexpr (std::is_same_v<T, E::PatternComprehension>) {
                 p << "PatternComprehension(" + tree_text(*n.element) + ", " << n.where_clause
                   << ", " << n.projection << ")";

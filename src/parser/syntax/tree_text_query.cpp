@@ -37,12 +37,11 @@ std::string labels_text(const std::string& variable, const std::vector<std::stri
 }
 
 std::string body_text(const ProjectionBody& body) {
-    std::string out = body.items.empty() ? "*"
-                                         : joined(body.items, [](const ProjectionItem& item) {
-                                               std::string text = tree_text(item.expression);
-                                               if (item.alias) text += " AS " + *item.alias;
-                                               return text;
-                                           });
+    std::string out = body.items.empty() ? "*" : joined(body.items, [](const ProjectionItem& item) {
+        std::string text = tree_text(item.expression);
+        if (item.alias) text += " AS " + *item.alias;
+        return text;
+    });
     if (body.order_by)
         out += " ORDER BY " + joined(*body.order_by, [](const SortItem& item) {
                    return tree_text(item.expression) + (item.descending ? " DESC" : "");
@@ -171,7 +170,6 @@ std::string single_text(const SingleQuery& query) {
 }
 
 }  // namespace
-
 
 std::string tree_text(const RegularQuery& query) {
     std::string out = single_text(query.first);

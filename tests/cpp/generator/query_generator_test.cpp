@@ -115,10 +115,18 @@ TEST(QueryGenerator, HiddenDrawsKeepLaterQueriesInStep) {
         const std::uint32_t n = below(twin, 3) + 2;
         for (std::uint32_t v = 0; v < n; ++v) {
             switch (below(twin, 4)) {
-                case 0: below(twin, 5); break;
-                case 1: random_range_inclusive(twin, 1, 100); break;
-                case 2: chance(twin, kChanceHalf); break;
-                default: below(twin, 4); break;
+                case 0:
+                    below(twin, 5);
+                    break;
+                case 1:
+                    random_range_inclusive(twin, 1, 100);
+                    break;
+                case 2:
+                    chance(twin, kChanceHalf);
+                    break;
+                default:
+                    below(twin, 4);
+                    break;
             }
         }
         EXPECT_EQ(twin, h.rng_state);

@@ -51,8 +51,8 @@ TEST(PoolSize, FirstVariableThenSecondThenProcessors) {
     const Case cases[] = {
         {nullptr, nullptr, 6, 6},
         {"3", "5", 6, 3},
-        {"0", "5", 6, 6},      // 0 in the first means the processor count
-        {"x", "5", 6, 5},      // an unreadable first falls back to the second
+        {"0", "5", 6, 6},  // 0 in the first means the processor count
+        {"x", "5", 6, 5},  // an unreadable first falls back to the second
         {nullptr, "5", 6, 5},
         {nullptr, "0", 6, 6},
         {nullptr, "-2", 6, 6},

@@ -188,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                   N{R::not_expr, {N{R::not_kw}}}},
         Malformed{"Empty comparison_expr", run<build_expression>, N{R::comparison_expr}},
         Malformed{"Unknown comparison op: ==", run<build_expression>,
-                  N{R::comparison_expr, {x_expr(), N{R::comparison_op, {}, 0, 2}, x_expr()}},
-                  "=="},
+                  N{R::comparison_expr, {x_expr(), N{R::comparison_op, {}, 0, 2}, x_expr()}}, "=="},
         Malformed{"Unknown comparison op: LIKE", run<build_expression>,
                   N{R::comparison_expr, {x_expr(), N{R::comparison_op, {}, 0, 4}, x_expr()}},
                   "like"},
@@ -208,8 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   N{R::postfix_expr,
                     {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {N{R::subscript_op}}}}}},
         Malformed{"Empty atom", run<build_expression>, N{R::atom}},
-        Malformed{"Unexpected rule in expression: pattern", run<build_expression>,
-                  N{R::pattern}}));
+        Malformed{"Unexpected rule in expression: pattern", run<build_expression>, N{R::pattern}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Atoms, BuilderMessage,
@@ -227,44 +225,45 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"Unknown EXISTS subquery type", run<build_atom>,
                   N{R::atom, {N{R::exists_subquery, {N{R::variable}}}}}},
         Malformed{"Empty COUNT subquery", run<build_atom>, N{R::atom, {N{R::count_subquery}}}},
-        Malformed{"Empty COLLECT subquery", run<build_atom>,
-                  N{R::atom, {N{R::collect_subquery}}}},
+        Malformed{"Empty COLLECT subquery", run<build_atom>, N{R::atom, {N{R::collect_subquery}}}},
         Malformed{"REDUCE missing accumulator", run<build_atom>,
                   N{R::atom, {N{R::reduce_expression}}}},
         Malformed{"REDUCE missing init expression", run<build_atom>,
                   N{R::atom, {N{R::reduce_expression, {N{R::variable}}}}}},
         Malformed{"REDUCE missing loop variable", run<build_atom>,
                   N{R::atom, {N{R::reduce_expression, {N{R::variable}, x_expr()}}}}},
-        Malformed{"REDUCE missing source expression", run<build_atom>,
-                  N{R::atom,
-                    {N{R::reduce_expression, {N{R::variable}, x_expr(), N{R::variable}}}}}},
-        Malformed{"REDUCE missing projection expression", run<build_atom>,
-                  N{R::atom, {N{R::reduce_expression,
-                                {N{R::variable}, x_expr(), N{R::variable}, x_expr()}}}}},
+        Malformed{
+            "REDUCE missing source expression", run<build_atom>,
+            N{R::atom, {N{R::reduce_expression, {N{R::variable}, x_expr(), N{R::variable}}}}}},
+        Malformed{
+            "REDUCE missing projection expression", run<build_atom>,
+            N{R::atom,
+              {N{R::reduce_expression, {N{R::variable}, x_expr(), N{R::variable}, x_expr()}}}}},
         Malformed{"shortestPath missing start node", run<build_atom>,
                   N{R::atom, {N{R::shortest_path_call}}}},
         Malformed{"Pattern comprehension missing pattern", run<build_atom>,
                   N{R::atom, {N{R::pattern_comprehension}}}},
-        Malformed{"Pattern comprehension missing projection", run<build_atom>,
-                  N{R::atom, {N{R::pattern_comprehension,
-                                {N{R::pattern_element, {N{R::node_pattern}}}}}}}}));
+        Malformed{
+            "Pattern comprehension missing projection", run<build_atom>,
+            N{R::atom,
+              {N{R::pattern_comprehension, {N{R::pattern_element, {N{R::node_pattern}}}}}}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, BuilderMessage,
-    ::testing::Values(
-        Malformed{"Pattern part missing element", run<build_pattern_part>,
-                  N{R::pattern_part, {N{R::variable}}}},
-        Malformed{"Pattern element missing node", run<build_pattern_element>,
-                  N{R::pattern_element}},
-        Malformed{"shortestPath missing node", run<build_pattern_element>,
-                  N{R::pattern_element, {N{R::shortest_path_call}}}},
-        Malformed{"Empty properties", run<build_properties>, N{R::properties}},
-        Malformed{"Unknown properties type", run<build_properties>,
-                  N{R::properties, {N{R::variable}}}},
-        Malformed{"Map missing key", run<build_map_literal>,
-                  N{R::map_literal, {N{R::property_key_value_pair}}}},
-        Malformed{"Map missing value", run<build_map_literal>,
-                  N{R::map_literal, {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}));
+    ::testing::Values(Malformed{"Pattern part missing element", run<build_pattern_part>,
+                                N{R::pattern_part, {N{R::variable}}}},
+                      Malformed{"Pattern element missing node", run<build_pattern_element>,
+                                N{R::pattern_element}},
+                      Malformed{"shortestPath missing node", run<build_pattern_element>,
+                                N{R::pattern_element, {N{R::shortest_path_call}}}},
+                      Malformed{"Empty properties", run<build_properties>, N{R::properties}},
+                      Malformed{"Unknown properties type", run<build_properties>,
+                                N{R::properties, {N{R::variable}}}},
+                      Malformed{"Map missing key", run<build_map_literal>,
+                                N{R::map_literal, {N{R::property_key_value_pair}}}},
+                      Malformed{"Map missing value", run<build_map_literal>,
+                                N{R::map_literal,
+                                  {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}));
 
 TEST(BuilderFailure, FirstFailureEndsTheBuild) {
     // Two faulty items: only the first one's message comes back.

@@ -20,20 +20,19 @@ TEST_P(ClauseBuild, BuildsTree) { EXPECT_EQ(built_text(GetParam().query), GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, ClauseBuild,
-    ::testing::Values(
-        Case{"MATCH (n)", "MATCH (n)"},
-        Case{"RETURN 1 UNION RETURN 2 UNION ALL RETURN 3",
-             "RETURN 1 UNION RETURN 2 UNION ALL RETURN 3"},
-        Case{"MATCH (a) CREATE (b) WITH a, b MATCH (c) RETURN c",
-             "{MATCH (a) CREATE (b) WITH a, b} MATCH (c) RETURN c"},
-        Case{"WITH 1 AS x RETURN x", "{WITH 1 AS x} RETURN x"},
-        Case{"UNWIND [1] AS x WITH x WITH x RETURN x",
-             "{UNWIND [1] AS x WITH x} {WITH x} RETURN x"},
-        Case{"MATCH (n) WITH n", "{MATCH (n) WITH n}"},
-        Case{"MATCH (a) WITH a MATCH (b) WITH b RETURN b",
-             "{MATCH (a) WITH a} {MATCH (b) WITH b} RETURN b"},
-        Case{"CREATE (n) SET n.x = 1 RETURN n", "CREATE (n) SET n.x = 1 RETURN n"},
-        Case{"CALL db.labels()", "CALL db.labels()"}));
+    ::testing::Values(Case{"MATCH (n)", "MATCH (n)"},
+                      Case{"RETURN 1 UNION RETURN 2 UNION ALL RETURN 3",
+                           "RETURN 1 UNION RETURN 2 UNION ALL RETURN 3"},
+                      Case{"MATCH (a) CREATE (b) WITH a, b MATCH (c) RETURN c",
+                           "{MATCH (a) CREATE (b) WITH a, b} MATCH (c) RETURN c"},
+                      Case{"WITH 1 AS x RETURN x", "{WITH 1 AS x} RETURN x"},
+                      Case{"UNWIND [1] AS x WITH x WITH x RETURN x",
+                           "{UNWIND [1] AS x WITH x} {WITH x} RETURN x"},
+                      Case{"MATCH (n) WITH n", "{MATCH (n) WITH n}"},
+                      Case{"MATCH (a) WITH a MATCH (b) WITH b RETURN b",
+                           "{MATCH (a) WITH a} {MATCH (b) WITH b} RETURN b"},
+                      Case{"CREATE (n) SET n.x = 1 RETURN n", "CREATE (n) SET n.x = 1 RETURN n"},
+                      Case{"CALL db.labels()", "CALL db.labels()"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Reading, ClauseBuild,
@@ -69,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WITH * RETURN 1", "{WITH *} RETURN 1"},
         Case{"MATCH (n) WITH DISTINCT n.a AS a RETURN a",
              "{MATCH (n) WITH DISTINCT PropertyLookup(n, a) AS a} RETURN a"},
-        Case{"RETURN distinctx", "RETURN DISTINCT x"},
-        Case{"RETURN x ASC", "RETURN x AS C"}));
+        Case{"RETURN distinctx", "RETURN DISTINCT x"}, Case{"RETURN x ASC", "RETURN x AS C"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Updating, ClauseBuild,

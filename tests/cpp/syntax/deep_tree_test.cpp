@@ -75,25 +75,24 @@ TEST_P(LongChain, BuildsCopiesWalksAndFreesOnOneMiB) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, LongChain,
-    ::testing::Values(
-        Chain{"add", "RETURN 1" + repeat(" + 1", kTerms - 1), 2 * kTerms - 1,
-              Expression::Kind::Add},
-        Chain{"subtract_multiply", "RETURN 1" + repeat(" - 2 * 3", kTerms / 2),
-              1 + (kTerms / 2) * 4, Expression::Kind::Subtract},
-        Chain{"and", "RETURN true" + repeat(" AND x", kTerms - 1), 2 * kTerms - 1,
-              Expression::Kind::And},
-        Chain{"comparison", "RETURN 1" + repeat(" < 1", kTerms - 1), 2 * kTerms - 1,
-              Expression::Kind::LessThan},
-        Chain{"power", "RETURN 2" + repeat("^2", kTerms - 1), 2 * kTerms - 1,
-              Expression::Kind::Power},
-        Chain{"not", "RETURN " + repeat("NOT ", kTerms) + "true", kTerms + 1,
-              Expression::Kind::Not},
-        Chain{"property_lookup", "RETURN n" + repeat(".a", kTerms), kTerms + 1,
-              Expression::Kind::PropertyLookup},
-        Chain{"subscript", "RETURN xs" + repeat("[0]", kTerms), 2 * kTerms + 1,
-              Expression::Kind::Subscript},
-        Chain{"null_checks", "RETURN x" + repeat(" IS NULL", kTerms), kTerms + 1,
-              Expression::Kind::IsNull}));
+    ::testing::Values(Chain{"add", "RETURN 1" + repeat(" + 1", kTerms - 1), 2 * kTerms - 1,
+                            Expression::Kind::Add},
+                      Chain{"subtract_multiply", "RETURN 1" + repeat(" - 2 * 3", kTerms / 2),
+                            1 + (kTerms / 2) * 4, Expression::Kind::Subtract},
+                      Chain{"and", "RETURN true" + repeat(" AND x", kTerms - 1), 2 * kTerms - 1,
+                            Expression::Kind::And},
+                      Chain{"comparison", "RETURN 1" + repeat(" < 1", kTerms - 1), 2 * kTerms - 1,
+                            Expression::Kind::LessThan},
+                      Chain{"power", "RETURN 2" + repeat("^2", kTerms - 1), 2 * kTerms - 1,
+                            Expression::Kind::Power},
+                      Chain{"not", "RETURN " + repeat("NOT ", kTerms) + "true", kTerms + 1,
+                            Expression::Kind::Not},
+                      Chain{"property_lookup", "RETURN n" + repeat(".a", kTerms), kTerms + 1,
+                            Expression::Kind::PropertyLookup},
+                      Chain{"subscript", "RETURN xs" + repeat("[0]", kTerms), 2 * kTerms + 1,
+                            Expression::Kind::Subscript},
+                      Chain{"null_checks", "RETURN x" + repeat(" IS NULL", kTerms), kTerms + 1,
+                            Expression::Kind::IsNull}));
 
 TEST(LongChain, FlatListsAndPatternsAreNoDeeper) {
     run_with_stack(kOneMiB, [] {

@@ -20,23 +20,22 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.expression; }
 class ExpressionBuild : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ExpressionBuild, BuildsTree) {
-    EXPECT_EQ(tree_text(returned(GetParam().expression)), GetParam().tree)
-        << GetParam().expression;
+    EXPECT_EQ(tree_text(returned(GetParam().expression)), GetParam().tree) << GetParam().expression;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Literals, ExpressionBuild,
-    ::testing::Values(
-        Case{"42", "42"}, Case{"0x1F", "31"}, Case{"0o17", "15"}, Case{"017", "17"},
-        Case{"9223372036854775807", "9223372036854775807"}, Case{"9223372036854775808", "0"},
-        Case{"-9223372036854775808", "Negate(0)"}, Case{"1.", "1.0"}, Case{"1.5e3", "1500.0"},
-        Case{"1.e5", "1e+05"}, Case{"1.0e400", "inf"}, Case{"1.0e-400", "0.0"},
-        Case{"''", "''"}, Case{"\"\"", "''"}, Case{"'a\\nb'", "'a\\nb'"},
-        Case{"\"it's\"", "'it's'"}, Case{"true", "true"}, Case{"TRUE", "true"},
-        Case{"True", "true"}, Case{"false", "false"}, Case{"null", "null"},
-        Case{"[]", "[]"}, Case{"[1, 'a', [2]]", "[1, 'a', [2]]"}, Case{"{}", "{}"},
-        Case{"{a: 1, `b c`: 2}", "{`b c`: 2, a: 1}"},
-        Case{"{a: 1, A: 2, `a`: 3}", "{A: 2, `a`: 3, a: 1}"}));
+    ::testing::Values(Case{"42", "42"}, Case{"0x1F", "31"}, Case{"0o17", "15"}, Case{"017", "17"},
+                      Case{"9223372036854775807", "9223372036854775807"},
+                      Case{"9223372036854775808", "0"}, Case{"-9223372036854775808", "Negate(0)"},
+                      Case{"1.", "1.0"}, Case{"1.5e3", "1500.0"}, Case{"1.e5", "1e+05"},
+                      Case{"1.0e400", "inf"}, Case{"1.0e-400", "0.0"}, Case{"''", "''"},
+                      Case{"\"\"", "''"}, Case{"'a\\nb'", "'a\\nb'"}, Case{"\"it's\"", "'it's'"},
+                      Case{"true", "true"}, Case{"TRUE", "true"}, Case{"True", "true"},
+                      Case{"false", "false"}, Case{"null", "null"}, Case{"[]", "[]"},
+                      Case{"[1, 'a', [2]]", "[1, 'a', [2]]"}, Case{"{}", "{}"},
+                      Case{"{a: 1, `b c`: 2}", "{`b c`: 2, a: 1}"},
+                      Case{"{a: 1, A: 2, `a`: 3}", "{A: 2, `a`: 3, a: 1}"}));
 
 INSTANTIATE_TEST_SUITE_P(
     NamesAndPostfix, ExpressionBuild,
@@ -59,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     Operators, ExpressionBuild,
     ::testing::Values(
         Case{"a OR b OR c", "Or(Or(a, b), c)"}, Case{"a XOR b", "Xor(a, b)"},
-        Case{"a AND b AND c", "And(And(a, b), c)"}, Case{"a or b xor c and d",
-                                                          "Or(a, Xor(b, And(c, d)))"},
-        Case{"NOT NOT true", "Not(Not(true))"}, Case{"NOT n.note = 1",
-                                                   "Not(Equal(PropertyLookup(n, note), 1))"},
+        Case{"a AND b AND c", "And(And(a, b), c)"},
+        Case{"a or b xor c and d", "Or(a, Xor(b, And(c, d)))"},
+        Case{"NOT NOT true", "Not(Not(true))"},
+        Case{"NOT n.note = 1", "Not(Equal(PropertyLookup(n, note), 1))"},
         Case{"n.note = 1", "Equal(PropertyLookup(n, note), 1)"}, Case{"NOT(x)", "Not(x)"},
         Case{"NOT a AND b", "And(Not(a), b)"}, Case{"NOT x IS NULL", "Not(IsNull(x))"},
         Case{"a = b", "Equal(a, b)"}, Case{"a <> b", "NotEqual(a, b)"},
@@ -76,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"s ENDS WITH 'z'", "EndsWith(s, 'z')"},
         Case{"a < b <= c", "LessOrEqual(LessThan(a, b), c)"},
         Case{"a - b - c", "Subtract(Subtract(a, b), c)"},
-        Case{"a - b + c", "Add(Subtract(a, b), c)"},
-        Case{"a - /* + */ b", "Subtract(a, b)"}, Case{"a + // -\n b", "Add(a, b)"},
-        Case{"1--1", "Subtract(1, Negate(1))"}, Case{"8 / 2 * 3", "Multiply(Divide(8, 2), 3)"},
-        Case{"8 /* / */ * 2", "Multiply(8, 2)"}, Case{"2 * 7 % 3", "Multiply(2, Modulo(7, 3))"},
+        Case{"a - b + c", "Add(Subtract(a, b), c)"}, Case{"a - /* + */ b", "Subtract(a, b)"},
+        Case{"a + // -\n b", "Add(a, b)"}, Case{"1--1", "Subtract(1, Negate(1))"},
+        Case{"8 / 2 * 3", "Multiply(Divide(8, 2), 3)"}, Case{"8 /* / */ * 2", "Multiply(8, 2)"},
+        Case{"2 * 7 % 3", "Multiply(2, Modulo(7, 3))"},
         Case{"7 % 3 * 2", "Multiply(Modulo(7, 3), 2)"}, Case{"2^3^2", "Power(Power(2, 3), 2)"},
         Case{"-2^2", "Power(Negate(2), 2)"}, Case{"2 ^ -1", "Power(2, Negate(1))"},
         Case{"1 + 2 * 3 % 4 ^ 2", "Add(1, Multiply(2, Modulo(3, Power(4, 2))))"},
@@ -110,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"all(x IN xs WHERE x > 0)", "QuantifierAll(x, xs, GreaterThan(x, 0))"},
         Case{"any(x IN xs WHERE x > 0)", "QuantifierAny(x, xs, GreaterThan(x, 0))"},
         Case{"NONE(x IN xs)", "QuantifierNone(x, xs, _)"},
-        Case{"single(x IN xs WHERE x)", "QuantifierSingle(x, xs, x)"},
-        Case{"any(x)", "any(x)"},
+        Case{"single(x IN xs WHERE x)", "QuantifierSingle(x, xs, x)"}, Case{"any(x)", "any(x)"},
         Case{"reduce(s = 0, x IN xs | s + x)", "Reduce(s, 0, x, xs, Add(s, x))"},
         Case{"reduce(x)", "reduce(x)"},
         Case{"shortestPath((a)-->(b))", "ShortestPath((a)-[]->(b))"},
@@ -143,8 +141,7 @@ TEST(ExpressionKinds, KindOrderIsTheDeclaredOrder) {
     EXPECT_EQ(static_cast<int>(Expression(Expression::Negate{}).kind()), 35);
     EXPECT_EQ(static_cast<int>(Expression(Expression::Reduce{}).kind()), 44);
     EXPECT_EQ(static_cast<int>(Expression(Expression::CollectSubquery{}).kind()), 49);
-    EXPECT_EQ(expression_kind_name(Expression::Kind::PatternComprehension),
-              "PatternComprehension");
+    EXPECT_EQ(expression_kind_name(Expression::Kind::PatternComprehension), "PatternComprehension");
 }
 
 TEST(ExpressionValues, NumbersReadExactly) {

@@ -38,18 +38,18 @@ TEST(ExpressionCopy, SubqueryAndStatementCopiesAreDeep) {
     const std::string before = tree_text(copy);
     source = built("RETURN 0");
     EXPECT_EQ(tree_text(copy), before);
-    EXPECT_EQ(before, "MATCH (n {a: CountSubquery(MATCH (m) RETURN Add(PropertyLookup(m, v), 1))}) "
-                      "RETURN n");
+    EXPECT_EQ(before,
+              "MATCH (n {a: CountSubquery(MATCH (m) RETURN Add(PropertyLookup(m, v), 1))}) "
+              "RETURN n");
 }
 
 // Freed exactly once: run under the address sanitizer this catches a
 // double free or a leak of the nested parts.
 TEST(ExpressionCopy, NestedPayloadsFreeCleanly) {
-    for (const char* text :
-         {"reduce(s = 0, x IN [y IN ys WHERE y > 0 | {a: y, b: [y]}] | s + x.a)",
-          "shortestPath((a {p: {q: 1}})-[*1..2 {w: [1, 2]}]-(b))",
-          "EXISTS { (a)-->(b {c: COLLECT { UNWIND [1] AS z RETURN z }}) }",
-          "any(x IN xs WHERE x[1 .. 2] IS NOT NULL)"}) {
+    for (const char* text : {"reduce(s = 0, x IN [y IN ys WHERE y > 0 | {a: y, b: [y]}] | s + x.a)",
+                             "shortestPath((a {p: {q: 1}})-[*1..2 {w: [1, 2]}]-(b))",
+                             "EXISTS { (a)-->(b {c: COLLECT { UNWIND [1] AS z RETURN z }}) }",
+                             "any(x IN xs WHERE x[1 .. 2] IS NOT NULL)"}) {
         Expression e = returned(text);
         Expression copy = e;
         Expression moved = std::move(copy);
@@ -100,9 +100,9 @@ TEST(ExpressionWalk, PreAndPostOrderInSourceOrder) {
     OrderVisitor visitor;
     walk_expression(returned("f(a - 1, [x])"), visitor);
     const std::vector<std::string> expected = {
-        "+FunctionInvocation", "+Subtract",    "+Variable",    "-Variable",
-        "+IntegerLiteral",     "-IntegerLiteral", "-Subtract", "+ListLiteral",
-        "+Variable",           "-Variable",   "-ListLiteral", "-FunctionInvocation"};
+        "+FunctionInvocation", "+Subtract",       "+Variable",    "-Variable",
+        "+IntegerLiteral",     "-IntegerLiteral", "-Subtract",    "+ListLiteral",
+        "+Variable",           "-Variable",       "-ListLiteral", "-FunctionInvocation"};
     EXPECT_EQ(visitor.events, expected);
 }
 

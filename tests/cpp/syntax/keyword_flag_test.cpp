@@ -38,34 +38,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Distinct, KeywordFlag,
-    ::testing::Values(
-        Case{"MATCH (n) RETURN n.distinct_count",
-             "MATCH (n) RETURN PropertyLookup(n, distinct_count)"},
-        Case{"RETURN 'distinct'", "RETURN 'distinct'"},
-        Case{"RETURN /* distinct */ 1", "RETURN 1"},
-        Case{"RETURN // distinct\n 1", "RETURN 1"},
-        Case{"RETURN /* c */ DISTINCT 1", "RETURN DISTINCT 1"},
-        Case{"WITH distinctive AS d RETURN d", "{WITH DISTINCT ive AS d} RETURN d"},
-        Case{"WITH count(DISTINCT x) AS d RETURN d", "{WITH count(DISTINCT x) AS d} RETURN d"},
-        Case{"WITH /* distinct */ x RETURN x", "{WITH x} RETURN x"}));
+    ::testing::Values(Case{"MATCH (n) RETURN n.distinct_count",
+                           "MATCH (n) RETURN PropertyLookup(n, distinct_count)"},
+                      Case{"RETURN 'distinct'", "RETURN 'distinct'"},
+                      Case{"RETURN /* distinct */ 1", "RETURN 1"},
+                      Case{"RETURN // distinct\n 1", "RETURN 1"},
+                      Case{"RETURN /* c */ DISTINCT 1", "RETURN DISTINCT 1"},
+                      Case{"WITH distinctive AS d RETURN d", "{WITH DISTINCT ive AS d} RETURN d"},
+                      Case{"WITH count(DISTINCT x) AS d RETURN d",
+                           "{WITH count(DISTINCT x) AS d} RETURN d"},
+                      Case{"WITH /* distinct */ x RETURN x", "{WITH x} RETURN x"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Descending, KeywordFlag,
-    ::testing::Values(
-        Case{"MATCH (n) RETURN n ORDER BY n.description",
-             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, description)"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x DESC",
-             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x descending",
-             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x ASC",
-             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x ascending",
-             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
-        Case{"MATCH (n) RETURN n ORDER BY n.x /* desc */ LIMIT 1",
-             "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) LIMIT 1"},
-        Case{"MATCH (n) RETURN n ORDER BY 'desc', n.desc_x",
-             "MATCH (n) RETURN n ORDER BY 'desc', PropertyLookup(n, desc_x)"}));
+    ::testing::Values(Case{"MATCH (n) RETURN n ORDER BY n.description",
+                           "MATCH (n) RETURN n ORDER BY PropertyLookup(n, description)"},
+                      Case{"MATCH (n) RETURN n ORDER BY n.x DESC",
+                           "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
+                      Case{"MATCH (n) RETURN n ORDER BY n.x descending",
+                           "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) DESC"},
+                      Case{"MATCH (n) RETURN n ORDER BY n.x ASC",
+                           "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
+                      Case{"MATCH (n) RETURN n ORDER BY n.x ascending",
+                           "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x)"},
+                      Case{"MATCH (n) RETURN n ORDER BY n.x /* desc */ LIMIT 1",
+                           "MATCH (n) RETURN n ORDER BY PropertyLookup(n, x) LIMIT 1"},
+                      Case{"MATCH (n) RETURN n ORDER BY 'desc', n.desc_x",
+                           "MATCH (n) RETURN n ORDER BY 'desc', PropertyLookup(n, desc_x)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     MergeActions, KeywordFlag,
@@ -88,15 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MATCH (n) SET n /* = */ += 1", "MATCH (n) SET n += 1"},
                       Case{"MATCH (n) SET n :Person", "MATCH (n) SET n:Person"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotAndCase, KeywordFlag,
-    ::testing::Values(Case{"RETURN nothing", "RETURN nothing"},
-                      Case{"RETURN 'not' = note", "RETURN Equal('not', note)"},
-                      Case{"RETURN /* NOT */ x", "RETURN x"},
-                      Case{"RETURN CASE /* WHEN */ x WHEN 1 THEN 2 END",
-                           "RETURN CaseExpression(x, [1 -> 2], _)"},
-                      Case{"RETURN CASE WHEN x THEN 'when' END",
-                           "RETURN CaseExpression(_, [x -> 'when'], _)"}));
+INSTANTIATE_TEST_SUITE_P(NotAndCase, KeywordFlag,
+                         ::testing::Values(Case{"RETURN nothing", "RETURN nothing"},
+                                           Case{"RETURN 'not' = note", "RETURN Equal('not', note)"},
+                                           Case{"RETURN /* NOT */ x", "RETURN x"},
+                                           Case{"RETURN CASE /* WHEN */ x WHEN 1 THEN 2 END",
+                                                "RETURN CaseExpression(x, [1 -> 2], _)"},
+                                           Case{"RETURN CASE WHEN x THEN 'when' END",
+                                                "RETURN CaseExpression(_, [x -> 'when'], _)"}));
 
 }  // namespace
 }  // namespace tarnwick::testing

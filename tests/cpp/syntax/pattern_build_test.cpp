@@ -29,50 +29,44 @@ TEST_P(PatternBuild, BuildsPattern) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, PatternBuild,
     ::testing::Values(
-        Case{"()", "()"}, Case{"(:A)", "(:A)"},
-        Case{"(n:`Person`:Admin)", "(n:`Person`:Admin)"},
-        Case{"(n:A:A)", "(n:A:A)"},
-        Case{"(n :A :B {name: 'x'})", "(n:A:B {name: 'x'})"},
+        Case{"()", "()"}, Case{"(:A)", "(:A)"}, Case{"(n:`Person`:Admin)", "(n:`Person`:Admin)"},
+        Case{"(n:A:A)", "(n:A:A)"}, Case{"(n :A :B {name: 'x'})", "(n:A:B {name: 'x'})"},
         Case{"(n {a: 1, a: 2})", "(n {a: 2})"},
-        Case{"(n {`b c`: 1, a: $p})", "(n {`b c`: 1, a: $p})"},
-        Case{"(n $props)", "(n $props)"},
+        Case{"(n {`b c`: 1, a: $p})", "(n {`b c`: 1, a: $p})"}, Case{"(n $props)", "(n $props)"},
         Case{"(a)-[:R]->(b)<-[:S]-(c)", "(a)-[:R]->(b)<-[:S]-(c)"},
-        Case{"(a)-->(b)", "(a)-[]->(b)"},
-        Case{"(a)<--(b)", "(a)<-[]-(b)"},
-        Case{"(a)--(b)", "(a)-[]-(b)"},
-        Case{"(a)-[r]- (b)", "(a)-[r]-(b)"},
-        Case{"(a)-- /* > */ (b)", "(a)-[]-(b)"},
-        Case{"(a)< -[r]- >(b)", "(a)-[r]-(b)"},
+        Case{"(a)-->(b)", "(a)-[]->(b)"}, Case{"(a)<--(b)", "(a)<-[]-(b)"},
+        Case{"(a)--(b)", "(a)-[]-(b)"}, Case{"(a)-[r]- (b)", "(a)-[r]-(b)"},
+        Case{"(a)-- /* > */ (b)", "(a)-[]-(b)"}, Case{"(a)< -[r]- >(b)", "(a)-[r]-(b)"},
         Case{"(a)-- >(b)", "(a)-[]->(b)"},
         Case{"(a)-[r:T|:U*1..3 {w: 1}]->(b)", "(a)-[r:T|U*1..3 {w: 1}]->(b)"},
-        Case{"(a)-[:A|B]-(b)", "(a)-[:A|B]-(b)"},
-        Case{"(a)-[: A | : B]-(b)", "(a)-[:A|B]-(b)"},
+        Case{"(a)-[:A|B]-(b)", "(a)-[:A|B]-(b)"}, Case{"(a)-[: A | : B]-(b)", "(a)-[:A|B]-(b)"},
         Case{"p = (a)-->(b), (c)", "p = (a)-[]->(b), (c)"},
         Case{"p = shortestPath((a)-[*]-(b))", "p = (a)-[*..]-(b)"},
         Case{"p = ALLSHORTESTPATHS((a)-[*]-(b))", "p = (a)-[*..]-(b)"},
         Case{"(a)-->(b)-->(c)", "(a)-[]->(b)-[]->(c)"}));
 
 // "<-->" matches either direction, so it is undirected rather than incoming.
-INSTANTIATE_TEST_SUITE_P(
-    BothArrows, PatternBuild,
-    ::testing::Values(Case{"(a)<-->(b)", "(a)-[]-(b)"}, Case{"(a)<-[r:T]->(b)", "(a)-[r:T]-(b)"},
-                      Case{"(a)< -- >(b)", "(a)-[]-(b)"}));
+INSTANTIATE_TEST_SUITE_P(BothArrows, PatternBuild,
+                         ::testing::Values(Case{"(a)<-->(b)", "(a)-[]-(b)"},
+                                           Case{"(a)<-[r:T]->(b)", "(a)-[r:T]-(b)"},
+                                           Case{"(a)< -- >(b)", "(a)-[]-(b)"}));
 
 // Bounds come from the range's integer children; comments never hide one.
 INSTANTIATE_TEST_SUITE_P(
     HopRanges, PatternBuild,
-    ::testing::Values(
-        Case{"(a)-[*]->(b)", "(a)-[*..]->(b)"}, Case{"(a)-[*3]->(b)", "(a)-[*3..3]->(b)"},
-        Case{"(a)-[*2..5]->(b)", "(a)-[*2..5]->(b)"}, Case{"(a)-[*2..]->(b)", "(a)-[*2..]->(b)"},
-        Case{"(a)-[* 2 .. 5]->(b)", "(a)-[*2..5]->(b)"},
-        Case{"(a)-[*1..3 /* c */]->(b)", "(a)-[*1..3]->(b)"},
-        Case{"(a)-[*3 /* c */]->(b)", "(a)-[*3..3]->(b)"},
-        Case{"(a)-[*2 /* .. */]->(b)", "(a)-[*2..2]->(b)"},
-        Case{"(a)-[*2 /* 9 */ ..]->(b)", "(a)-[*2..]->(b)"},
-        Case{"(a)-[*1 .. /* x */ 4 /* y */ {w: 1}]->(b)", "(a)-[*1..4 {w: 1}]->(b)"},
-        Case{"(a)-[*99999999999999999999]->(b)", "(a)-[*..]->(b)"},
-        Case{"(a)-[*1..99999999999999999999]->(b)", "(a)-[*1..]->(b)"},
-        Case{"(a)-[*0x10..0o17]->(b)", "(a)-[*16..15]->(b)"}));
+    ::testing::Values(Case{"(a)-[*]->(b)", "(a)-[*..]->(b)"},
+                      Case{"(a)-[*3]->(b)", "(a)-[*3..3]->(b)"},
+                      Case{"(a)-[*2..5]->(b)", "(a)-[*2..5]->(b)"},
+                      Case{"(a)-[*2..]->(b)", "(a)-[*2..]->(b)"},
+                      Case{"(a)-[* 2 .. 5]->(b)", "(a)-[*2..5]->(b)"},
+                      Case{"(a)-[*1..3 /* c */]->(b)", "(a)-[*1..3]->(b)"},
+                      Case{"(a)-[*3 /* c */]->(b)", "(a)-[*3..3]->(b)"},
+                      Case{"(a)-[*2 /* .. */]->(b)", "(a)-[*2..2]->(b)"},
+                      Case{"(a)-[*2 /* 9 */ ..]->(b)", "(a)-[*2..]->(b)"},
+                      Case{"(a)-[*1 .. /* x */ 4 /* y */ {w: 1}]->(b)", "(a)-[*1..4 {w: 1}]->(b)"},
+                      Case{"(a)-[*99999999999999999999]->(b)", "(a)-[*..]->(b)"},
+                      Case{"(a)-[*1..99999999999999999999]->(b)", "(a)-[*1..]->(b)"},
+                      Case{"(a)-[*0x10..0o17]->(b)", "(a)-[*16..15]->(b)"}));
 
 TEST(PatternFields, NoStarMeansNoRange) {
     const Statement with = built("MATCH (a)-[*]-(b)");

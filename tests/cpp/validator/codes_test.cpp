@@ -32,8 +32,9 @@ TEST(DiagnosticCodeTest, TablesInOrdinalOrder) {
     for (std::size_t i = 0; i < kDiagnosticCodeCount; ++i) {
         joined += code_string(static_cast<DiagnosticCode>(i));
     }
-    EXPECT_EQ(joined, "E101E201E202E203E211E301E302E303E304E401E501E502E601E602E611E612E613E614"
-                      "E603W101W103W104W201W202");
+    EXPECT_EQ(joined,
+              "E101E201E202E203E211E301E302E303E304E401E501E502E601E602E611E612E613E614"
+              "E603W101W103W104W201W202");
     EXPECT_EQ(code_name(DiagnosticCode::WrongArity), "WrongArity");
     EXPECT_EQ(static_cast<int>(DiagnosticCode::WrongArity), 18);
     EXPECT_EQ(code_name(static_cast<DiagnosticCode>(23)), "UnboundedVarLength");
@@ -86,15 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E303", "Unknown property 'address' on variable 'n' with label :Person"}}},
         QueryCase{"MATCH ()-[r:KNOWS]->() RETURN r.since",
                   {{"W201", kW201},
-                   {"E304", "Unknown property 'since' on variable 'r' with relationship type "
-                            ":KNOWS"}}},
+                   {"E304",
+                    "Unknown property 'since' on variable 'r' with relationship type "
+                    ":KNOWS"}}},
         // SET and REMOVE test every key of the path.
         QueryCase{"MATCH (n:Person) SET n.nme.cty = 1",
                   {{"E303",
                     "Unknown property 'nme' on variable 'n' with label :Person, did you mean "
                     ".name?"},
-                   {"E303", "Unknown property 'cty' on variable 'n' with label :Person, did you "
-                            "mean .age?"}}},
+                   {"E303",
+                    "Unknown property 'cty' on variable 'n' with label :Person, did you "
+                    "mean .age?"}}},
         QueryCase{"MATCH (n:Person) REMOVE n.agee",
                   {{"E303",
                     "Unknown property 'agee' on variable 'n' with label :Person, did you mean "
@@ -105,46 +108,51 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, CodeTest,
-    testing::Values(
-        QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Person) RETURN a",
-                  {{"E401", "Relationship :ACTED_IN expects target label :Movie, but node has "
-                            "label(s): :Person"}}},
-        QueryCase{"MATCH (a:Person)<-[:ACTED_IN]-(b:Person) RETURN a",
-                  {{"E401", "Relationship :ACTED_IN expects target label :Movie, but node has "
-                            "label(s): :Person"}}},
-        QueryCase{"MATCH (a:Movie)-[:ACTED_IN]->(b:Person:Robot) RETURN a",
-                  {{"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
-                            "label(s): :Movie"},
-                   {"E401", "Relationship :ACTED_IN expects target label :Movie, but node has "
-                            "label(s): :Person, :Robot"}}},
-        QueryCase{"MATCH (a:Person)-[:ACTED_IN]-(b:Person) RETURN a", {}},
-        QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost) RETURN a",
-                  {{"E201", "Unknown node label: :Ghost"}}},
-        QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost:Movie) RETURN a",
-                  {{"E201", "Unknown node label: :Ghost"}}}));
+    testing::Values(QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Person) RETURN a",
+                              {{"E401",
+                                "Relationship :ACTED_IN expects target label :Movie, but node has "
+                                "label(s): :Person"}}},
+                    QueryCase{"MATCH (a:Person)<-[:ACTED_IN]-(b:Person) RETURN a",
+                              {{"E401",
+                                "Relationship :ACTED_IN expects target label :Movie, but node has "
+                                "label(s): :Person"}}},
+                    QueryCase{"MATCH (a:Movie)-[:ACTED_IN]->(b:Person:Robot) RETURN a",
+                              {{"E401",
+                                "Relationship :ACTED_IN expects source label :Person, but node has "
+                                "label(s): :Movie"},
+                               {"E401",
+                                "Relationship :ACTED_IN expects target label :Movie, but node has "
+                                "label(s): :Person, :Robot"}}},
+                    QueryCase{"MATCH (a:Person)-[:ACTED_IN]-(b:Person) RETURN a", {}},
+                    QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost) RETURN a",
+                              {{"E201", "Unknown node label: :Ghost"}}},
+                    QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost:Movie) RETURN a",
+                              {{"E201", "Unknown node label: :Ghost"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, CodeTest,
-    testing::Values(
-        QueryCase{"RETURN x", {{"E501", "Variable 'x' is not bound in this scope"}}},
-        QueryCase{"RETURN m.name", {{"E501", "Variable 'm' is not bound in this scope"}}},
-        QueryCase{"RETURN 1 AS x, 2 AS x",
-                  {{"E502", "Duplicate projection name 'x' in RETURN/WITH"}}},
-        QueryCase{"MATCH (n:Person) RETURN n, n, n",
-                  {{"E502", "Duplicate projection name 'n' in RETURN/WITH"},
-                   {"E502", "Duplicate projection name 'n' in RETURN/WITH"}}},
-        QueryCase{"MATCH (n:Person) WITH n, n.name AS n RETURN n",
-                  {{"E502", "Duplicate projection name 'n' in RETURN/WITH"}}}));
+    testing::Values(QueryCase{"RETURN x", {{"E501", "Variable 'x' is not bound in this scope"}}},
+                    QueryCase{"RETURN m.name",
+                              {{"E501", "Variable 'm' is not bound in this scope"}}},
+                    QueryCase{"RETURN 1 AS x, 2 AS x",
+                              {{"E502", "Duplicate projection name 'x' in RETURN/WITH"}}},
+                    QueryCase{"MATCH (n:Person) RETURN n, n, n",
+                              {{"E502", "Duplicate projection name 'n' in RETURN/WITH"},
+                               {"E502", "Duplicate projection name 'n' in RETURN/WITH"}}},
+                    QueryCase{"MATCH (n:Person) WITH n, n.name AS n RETURN n",
+                              {{"E502", "Duplicate projection name 'n' in RETURN/WITH"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Aggregates, CodeTest,
     testing::Values(
         QueryCase{"RETURN sum('5'), max('a'), avg(1, 'b')",
-                  {{"E601", "Aggregate function sum() received a string literal; expected a "
-                            "numeric expression"},
+                  {{"E601",
+                    "Aggregate function sum() received a string literal; expected a "
+                    "numeric expression"},
                    {"E603", "Function avg() expects 1 argument(s), got 2"},
-                   {"E601", "Aggregate function avg() received a string literal; expected a "
-                            "numeric expression"}}},
+                   {"E601",
+                    "Aggregate function avg() received a string literal; expected a "
+                    "numeric expression"}}},
         QueryCase{"RETURN SUM('5' + 'x')", {}},
         QueryCase{"MATCH (n:Person) WHERE count(n) > 1 RETURN n", {{"E602", e602("MATCH WHERE")}}},
         QueryCase{"MATCH (n:Person) SET n.age = sum(n.age)", {{"E602", e602("SET")}}},
@@ -187,57 +195,63 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E603", "Function toLower() expects 1 argument(s), got 0"}}},
         QueryCase{"RETURN PI(1)", {{"E603", "Function PI() expects 0 argument(s), got 1"}}},
         QueryCase{"MATCH (n:Person) RETURN toUpper(DISTINCT n.name)",
-                  {{"W104", "DISTINCT is used with non-aggregate function toUpper(); DISTINCT "
-                            "only has meaning with aggregate functions"}}},
+                  {{"W104",
+                    "DISTINCT is used with non-aggregate function toUpper(); DISTINCT "
+                    "only has meaning with aggregate functions"}}},
         QueryCase{"MATCH (n:Person) RETURN count(DISTINCT n)", {}},
         // Unknown functions: a warning, no arity test, arguments still checked.
         QueryCase{"RETURN myFunc(x)",
-                  {{"W103", "Unknown function myFunc(); if this is a user-defined function, "
-                            "ignore this warning"},
+                  {{"W103",
+                    "Unknown function myFunc(); if this is a user-defined function, "
+                    "ignore this warning"},
                    {"E501", "Variable 'x' is not bound in this scope"}}},
         QueryCase{"RETURN my.text.join(DISTINCT 1, 2, 3)",
-                  {{"W103", "Unknown function my.text.join(); if this is a user-defined "
-                            "function, ignore this warning"}}}));
+                  {{"W103",
+                    "Unknown function my.text.join(); if this is a user-defined "
+                    "function, ignore this warning"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CodeTest,
-    testing::Values(
-        QueryCase{"MATCH (a:Person), (b:Movie) RETURN a, b", {{"W101", kW101}}},
-        QueryCase{"MATCH (a:Person), (b:Movie), (a)-[:ACTED_IN]->(b) RETURN a",
-                  {{"W101", kW101}, {"W201", kW201}}},
-        QueryCase{"MATCH (a:Person)-[:KNOWS]->(b), (b)-[:KNOWS]->(c:Person) RETURN c",
-                  {{"W201", kW201}}},
-        QueryCase{"MATCH (a:Person), () RETURN a", {{"W101", kW101}, {"W201", kW201}}},
-        QueryCase{"MATCH p = (a:Person), (b:Movie)-[:ACTED_IN]->(p) RETURN a",
-                  {{"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
-                            "label(s): :Movie"},
-                   {"W201", kW201}}},
-        QueryCase{"MATCH (n) RETURN n", {{"W201", kW201}}},
-        QueryCase{"MATCH (n) WHERE n.age > 3 RETURN n", {}},
-        QueryCase{"MATCH (a:Person)-[:KNOWS*]->(b:Person) RETURN b", {{"W202", kW202}}},
-        QueryCase{"MATCH (a:Person)-[:KNOWS*2..]->(b:Person)-[*]->(c:Movie) RETURN b",
-                  {{"W202", kW202}, {"W202", kW202}}},
-        QueryCase{"MATCH (a:Person)-[:KNOWS*1..3]->(b:Person)-[*3]->(c:Person) RETURN b", {}},
-        QueryCase{"CREATE (a), (b)", {}},
-        QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}));
+    testing::Values(QueryCase{"MATCH (a:Person), (b:Movie) RETURN a, b", {{"W101", kW101}}},
+                    QueryCase{"MATCH (a:Person), (b:Movie), (a)-[:ACTED_IN]->(b) RETURN a",
+                              {{"W101", kW101}, {"W201", kW201}}},
+                    QueryCase{"MATCH (a:Person)-[:KNOWS]->(b), (b)-[:KNOWS]->(c:Person) RETURN c",
+                              {{"W201", kW201}}},
+                    QueryCase{"MATCH (a:Person), () RETURN a", {{"W101", kW101}, {"W201", kW201}}},
+                    QueryCase{"MATCH p = (a:Person), (b:Movie)-[:ACTED_IN]->(p) RETURN a",
+                              {{"E401",
+                                "Relationship :ACTED_IN expects source label :Person, but node has "
+                                "label(s): :Movie"},
+                               {"W201", kW201}}},
+                    QueryCase{"MATCH (n) RETURN n", {{"W201", kW201}}},
+                    QueryCase{"MATCH (n) WHERE n.age > 3 RETURN n", {}},
+                    QueryCase{"MATCH (a:Person)-[:KNOWS*]->(b:Person) RETURN b", {{"W202", kW202}}},
+                    QueryCase{"MATCH (a:Person)-[:KNOWS*2..]->(b:Person)-[*]->(c:Movie) RETURN b",
+                              {{"W202", kW202}, {"W202", kW202}}},
+                    QueryCase{
+                        "MATCH (a:Person)-[:KNOWS*1..3]->(b:Person)-[*3]->(c:Person) RETURN b", {}},
+                    QueryCase{"CREATE (a), (b)", {}},
+                    QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}));
 
 // The order inside one MATCH: pattern errors, WHERE findings, W101, W201, W202s; and warnings
 // interleave with errors as raised.
 INSTANTIATE_TEST_SUITE_P(
     Order, CodeTest,
-    testing::Values(
-        QueryCase{"MATCH (a:Persn)-[:KNOWS*]->(b), (c) RETURN x, myFunc(1)",
-                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"},
-                   {"W101", kW101},
-                   {"W201", kW201},
-                   {"W202", kW202},
-                   {"E501", "Variable 'x' is not bound in this scope"},
-                   {"W103", "Unknown function myFunc(); if this is a user-defined function, "
-                            "ignore this warning"}}},
-        QueryCase{"MATCH (n:Person) WHERE count(n.nme) > 1 RETURN n",
-                  {{"E602", e602("MATCH WHERE")},
-                   {"E303", "Unknown property 'nme' on variable 'n' with label :Person, did you "
-                            "mean .name?"}}}));
+    testing::Values(QueryCase{"MATCH (a:Persn)-[:KNOWS*]->(b), (c) RETURN x, myFunc(1)",
+                              {{"E201", "Unknown node label: :Persn, did you mean :Person?"},
+                               {"W101", kW101},
+                               {"W201", kW201},
+                               {"W202", kW202},
+                               {"E501", "Variable 'x' is not bound in this scope"},
+                               {"W103",
+                                "Unknown function myFunc(); if this is a user-defined function, "
+                                "ignore this warning"}}},
+                    QueryCase{
+                        "MATCH (n:Person) WHERE count(n.nme) > 1 RETURN n",
+                        {{"E602", e602("MATCH WHERE")},
+                         {"E303",
+                          "Unknown property 'nme' on variable 'n' with label :Person, did you "
+                          "mean .name?"}}}));
 
 template <class Map>
 constexpr bool kHashOrdered = false;
@@ -248,17 +262,16 @@ constexpr bool kHashOrdered<std::unordered_map<K, V, H, E, A>> = true;
 TEST(MapOrderTest, FindingsOfOneMapInQueryOrder) {
     if constexpr (kHashOrdered<PropertyMap>) GTEST_SKIP() << "property maps are hash-ordered";
     for (int round = 0; round < 20; ++round) {
-        EXPECT_EQ(findings("MATCH (n:Person {nme: 1, agee: 2, name: 3, zzzzzzzz: 4}) RETURN "
-                           "{b: x, a: y, c: z}"),
-                  (std::vector<Finding>{
-                      {"E301",
-                      "Unknown property 'nme' for node label :Person, did you mean .name?"},
-                      {"E301",
-                      "Unknown property 'agee' for node label :Person, did you mean .age?"},
-                      {"E301", "Unknown property 'zzzzzzzz' for node label :Person"},
-                      {"E501", "Variable 'x' is not bound in this scope"},
-                      {"E501", "Variable 'y' is not bound in this scope"},
-                      {"E501", "Variable 'z' is not bound in this scope"}}));
+        EXPECT_EQ(
+            findings("MATCH (n:Person {nme: 1, agee: 2, name: 3, zzzzzzzz: 4}) RETURN "
+                     "{b: x, a: y, c: z}"),
+            (std::vector<Finding>{
+                {"E301", "Unknown property 'nme' for node label :Person, did you mean .name?"},
+                {"E301", "Unknown property 'agee' for node label :Person, did you mean .age?"},
+                {"E301", "Unknown property 'zzzzzzzz' for node label :Person"},
+                {"E501", "Variable 'x' is not bound in this scope"},
+                {"E501", "Variable 'y' is not bound in this scope"},
+                {"E501", "Variable 'z' is not bound in this scope"}}));
     }
 }
 

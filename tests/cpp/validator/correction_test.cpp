@@ -1,8 +1,9 @@
 // The corrected query: exactly the names that raised a diagnostic, each replaced in place.
+#include "validator/correction.h"
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "validator/correction.h"
 
 namespace tarnwick {
 namespace {
@@ -86,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Absent, CorrectionTest,
-    testing::Values(
-        FixCase{"MATCH (n:Person) RETURN n.name", std::nullopt},
-        FixCase{"MATCH (n) RETURN n", std::nullopt},  // warnings only
-        FixCase{"MATCH (n:Xyzzy) RETURN n", std::nullopt},
-        FixCase{"MATCH (n:Persn {nme: 1}) RETURN x", std::nullopt},  // E501 withholds it all
-        FixCase{"MATCH (n:Person)-[:ACTED_IN]->(m:Person) RETURN n", std::nullopt},
-        FixCase{"MATCH (n RETURN n", std::nullopt}));
+    testing::Values(FixCase{"MATCH (n:Person) RETURN n.name", std::nullopt},
+                    FixCase{"MATCH (n) RETURN n", std::nullopt},  // warnings only
+                    FixCase{"MATCH (n:Xyzzy) RETURN n", std::nullopt},
+                    FixCase{"MATCH (n:Persn {nme: 1}) RETURN x",
+                            std::nullopt},  // E501 withholds it all
+                    FixCase{"MATCH (n:Person)-[:ACTED_IN]->(m:Person) RETURN n", std::nullopt},
+                    FixCase{"MATCH (n RETURN n", std::nullopt}));
 
 // One place raising two diagnostics with different candidates takes the first one's: a key
 // unknown to both labels of a node, with a different candidate for each.

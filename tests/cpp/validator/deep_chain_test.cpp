@@ -60,15 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Every operand is visited: each unbound x is reported.
         ChainCase{"UnboundOperands", "RETURN " + chain("x", " - x", kTerms), kTerms},
         ChainCase{"Comparison", "RETURN " + chain("1", " < 1", kTerms), 0},
-        ChainCase{"Boolean", "MATCH (n:Person) WHERE " + chain("n.age", " OR n.nme", kTerms) +
-                                 " RETURN n",
+        ChainCase{"Boolean",
+                  "MATCH (n:Person) WHERE " + chain("n.age", " OR n.nme", kTerms) + " RETURN n",
                   kTerms - 1},
         ChainCase{"Not", "RETURN " + chain("", "NOT ", kTerms) + "true", 0},
         ChainCase{"Lookups", "MATCH (n:Person) RETURN n.name" + chain("", ".a", kTerms), 0},
         ChainCase{"Subscripts", "RETURN [1]" + chain("", "[0]", kTerms), 0},
-        ChainCase{"Aggregate", "MATCH (n:Person) WHERE " + chain("1", " + 1", kTerms) +
-                                   " + count(n) > 0 RETURN n",
-                  1}),
+        ChainCase{
+            "Aggregate",
+            "MATCH (n:Person) WHERE " + chain("1", " + 1", kTerms) + " + count(n) > 0 RETURN n",
+            1}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 // The correction parses the text again and pairs its names with the tree, also without
@@ -120,15 +121,15 @@ TEST_P(DeepNestingTest, DeepestAcceptedNestingFitsSmallStack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nesting, DeepNestingTest,
-    testing::Values(
-        NestCase{"CallSubqueries", "MATCH (n:Person) ", "CALL { WITH n ", "RETURN n AS n",
-                 " } RETURN n AS n"},
-        NestCase{"CountSubqueries", "MATCH (n:Person) RETURN ", "COUNT { MATCH (n) WHERE ",
-                 "true", " > 0 RETURN n } > 0"},
-        NestCase{"Foreach", "MATCH (n:Person) ", "FOREACH (x IN [1] | ", "SET n.name = x", ")"},
-        NestCase{"PatternComprehensions", "RETURN ", "[(a:Person)-[:KNOWS]->(b:Person) | ",
-                 "b.name", "]"},
-        NestCase{"ListComprehensions", "RETURN ", "[x IN [1] | ", "x", "]"}),
+    testing::Values(NestCase{"CallSubqueries", "MATCH (n:Person) ", "CALL { WITH n ",
+                             "RETURN n AS n", " } RETURN n AS n"},
+                    NestCase{"CountSubqueries", "MATCH (n:Person) RETURN ",
+                             "COUNT { MATCH (n) WHERE ", "true", " > 0 RETURN n } > 0"},
+                    NestCase{"Foreach", "MATCH (n:Person) ", "FOREACH (x IN [1] | ",
+                             "SET n.name = x", ")"},
+                    NestCase{"PatternComprehensions", "RETURN ",
+                             "[(a:Person)-[:KNOWS]->(b:Person) | ", "b.name", "]"},
+                    NestCase{"ListComprehensions", "RETURN ", "[x IN [1] | ", "x", "]"}),
     [](const testing::TestParamInfo<NestCase>& info) { return info.param.name; });
 
 }  // namespace

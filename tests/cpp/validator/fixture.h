@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "schema/schema.h"
 #include "parser/syntax/ast.h"
+#include "schema/schema.h"
 #include "validator/validate.h"
 
 namespace tarnwick::testing_support {

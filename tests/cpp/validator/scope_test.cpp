@@ -16,8 +16,8 @@ Finding unbound(const std::string& name) {
 
 Finding on_var(const std::string& key, const std::string& var, const std::string& label,
                const std::string& suffix = "") {
-    return {"E303", "Unknown property '" + key + "' on variable '" + var + "' with label :" +
-                        label + suffix};
+    return {"E303", "Unknown property '" + key + "' on variable '" + var +
+                        "' with label :" + label + suffix};
 }
 
 const Finding kScan = {"W201",
@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Union, ScopeTest,
-    testing::Values(
-        QueryCase{"MATCH (n) RETURN n UNION MATCH (m) RETURN n", {kScan, kScan, unbound("n")}},
-        QueryCase{"MATCH (n:Person) RETURN n UNION ALL RETURN 1 AS n UNION RETURN n",
-                  {unbound("n")}}));
+    testing::Values(QueryCase{"MATCH (n) RETURN n UNION MATCH (m) RETURN n",
+                              {kScan, kScan, unbound("n")}},
+                    QueryCase{"MATCH (n:Person) RETURN n UNION ALL RETURN 1 AS n UNION RETURN n",
+                              {unbound("n")}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Subqueries, ScopeTest,
@@ -94,23 +94,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "} AS c, m",
                   {kScan, on_var("nme", "m", "Person", ", did you mean .name?"), unbound("m")}},
         QueryCase{"MATCH (n:Person) WHERE EXISTS { (n)-[:KNOWS]->(m:Persn) } RETURN n, m",
-                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"},
-                   unbound("m")}}));
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Comprehensions, ScopeTest,
-    testing::Values(
-        QueryCase{"RETURN [x IN [1, 2] WHERE x > 1 | x * 2], x", {unbound("x")}},
-        QueryCase{"MATCH (n:Person) RETURN [n IN [1, 2] | n.nme]",
-                  {on_var("nme", "n", "Person", ", did you mean .name?")}},
-        QueryCase{"RETURN all(x IN [1] WHERE x > y), any(x IN [x] WHERE true)",
-                  {unbound("y"), unbound("x")}},
-        QueryCase{"RETURN reduce(acc = 0, x IN [1, 2] | acc + x)", {}},
-        QueryCase{"RETURN reduce(acc = 0, x IN acc | x)", {unbound("acc")}},
-        QueryCase{"RETURN [(a:Person)-[:KNOWS]->(b:Person) | b.nme], a",
-                  {on_var("nme", "b", "Person", ", did you mean .name?"), unbound("a")}},
-        QueryCase{"RETURN shortestPath((a:Persn)-[:KNOWS*]-(b))",
-                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}}}));
+    testing::Values(QueryCase{"RETURN [x IN [1, 2] WHERE x > 1 | x * 2], x", {unbound("x")}},
+                    QueryCase{"MATCH (n:Person) RETURN [n IN [1, 2] | n.nme]",
+                              {on_var("nme", "n", "Person", ", did you mean .name?")}},
+                    QueryCase{"RETURN all(x IN [1] WHERE x > y), any(x IN [x] WHERE true)",
+                              {unbound("y"), unbound("x")}},
+                    QueryCase{"RETURN reduce(acc = 0, x IN [1, 2] | acc + x)", {}},
+                    QueryCase{"RETURN reduce(acc = 0, x IN acc | x)", {unbound("acc")}},
+                    QueryCase{
+                        "RETURN [(a:Person)-[:KNOWS]->(b:Person) | b.nme], a",
+                        {on_var("nme", "b", "Person", ", did you mean .name?"), unbound("a")}},
+                    QueryCase{"RETURN shortestPath((a:Persn)-[:KNOWS*]-(b))",
+                              {{"E201", "Unknown node label: :Persn, did you mean :Person?"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Foreach, ScopeTest,
@@ -145,8 +144,9 @@ TEST(ScopeKindTest, PropertiesCheckedByHowTheVariableWasBound) {
     EXPECT_EQ(findings("MATCH (:Person)-[r:LINK]->(:Person) RETURN r.weight", schema),
               std::vector<Finding>{});
     EXPECT_EQ(findings("MATCH (:Person)-[r:LINK]->(:Person) RETURN r.url", schema),
-              (std::vector<Finding>{{"E304", "Unknown property 'url' on variable 'r' with "
-                                             "relationship type :LINK"}}));
+              (std::vector<Finding>{{"E304",
+                                     "Unknown property 'url' on variable 'r' with "
+                                     "relationship type :LINK"}}));
     EXPECT_EQ(findings("MATCH (n:LINK) RETURN n.weight, n.url", schema),
               (std::vector<Finding>{
                   {"E303", "Unknown property 'weight' on variable 'n' with label :LINK"}}));
@@ -159,26 +159,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         QueryCase{"MATCH (a:Person)-[:ACTED_IN|KNOWS]->(b:Person) RETURN a", {}},
         QueryCase{"MATCH (a:Movie)-[:ACTED_IN|KNOWS]->(b:Person) RETURN a",
-                  {{"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
-                            "label(s): :Movie"}}},
+                  {{"E401",
+                    "Relationship :ACTED_IN expects source label :Person, but node has "
+                    "label(s): :Movie"}}},
         QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN]->(b:Robot) RETURN a",
-                  {{"E401", "Relationship :KNOWS expects target label :Person, but node has "
-                            "label(s): :Robot"}}},
+                  {{"E401",
+                    "Relationship :KNOWS expects target label :Person, but node has "
+                    "label(s): :Robot"}}},
         QueryCase{"MATCH (a:Person)-[r:ACTED_IN|KNOWS {role: 'x'}]->(b:Movie) RETURN r.role", {}},
         QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 'x'}]->(b:Movie) RETURN r.rol",
                   {{"E302", "Unknown property 'rol' for relationship type :KNOWS"},
-                   {"E304", "Unknown property 'rol' on variable 'r' with relationship type "
-                            ":KNOWS"}}},
+                   {"E304",
+                    "Unknown property 'rol' on variable 'r' with relationship type "
+                    ":KNOWS"}}},
         // Unknown types raise E211 in place; the known ones are checked together.
         QueryCase{"MATCH (a:Movie)-[:ACTD|ACTED_IN|KNOWS]->(b:Person) RETURN a",
                   {{"E211", "Unknown relationship type: :ACTD"},
-                   {"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
-                            "label(s): :Movie"}}},
+                   {"E401",
+                    "Relationship :ACTED_IN expects source label :Person, but node has "
+                    "label(s): :Movie"}}},
         QueryCase{"MATCH (a:Movie)-[:ACTED_IN|ACTD]->(b:Person) RETURN a",
-                  {{"E401", "Relationship :ACTED_IN expects source label :Person, but node has "
-                            "label(s): :Movie"},
-                   {"E401", "Relationship :ACTED_IN expects target label :Movie, but node has "
-                            "label(s): :Person"},
+                  {{"E401",
+                    "Relationship :ACTED_IN expects source label :Person, but node has "
+                    "label(s): :Movie"},
+                   {"E401",
+                    "Relationship :ACTED_IN expects target label :Movie, but node has "
+                    "label(s): :Person"},
                    {"E211", "Unknown relationship type: :ACTD"}}}));
 
 }  // namespace

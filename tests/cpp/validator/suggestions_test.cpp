@@ -33,8 +33,8 @@ const std::vector<std::string> kLabels = {"Movie", "Person"};
 INSTANTIATE_TEST_SUITE_P(
     Search, ClosestNameTest,
     testing::Values(
-        ClosestCase{"Persn", kLabels, "Person"},      // distance 1
-        ClosestCase{"person", kLabels, "Person"},     // case ignored
+        ClosestCase{"Persn", kLabels, "Person"},   // distance 1
+        ClosestCase{"person", kLabels, "Person"},  // case ignored
         ClosestCase{"PERSON", kLabels, "Person"},
         ClosestCase{"Pers", kLabels, "Person"},       // distance 2
         ClosestCase{"Pe", kLabels, std::nullopt},     // Person skipped by length, Movie too far
@@ -45,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosestCase{"nam", {"age", "name"}, "name"},
         ClosestCase{"ABCDEFG", {"ABC"}, std::nullopt},  // length gap of 4 skips even if close
         ClosestCase{"ABCDEF", {"ABC"}, "ABC"},          // gap 3, distance 3
-        ClosestCase{"", {"ab", "abcd"}, "ab"},
-        ClosestCase{"x", {}, std::nullopt},
+        ClosestCase{"", {"ab", "abcd"}, "ab"}, ClosestCase{"x", {}, std::nullopt},
         // Lower-casing is the full Unicode mapping, on both sides.
         ClosestCase{"ÄPFEL", {"Zebra", "äpfel"}, "äpfel"},
         // Final sigma: ΟΔΟΣ lowers to οδος ending in ς (CF 82), not σ (CF 83).
@@ -54,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A multi-byte character counts as its bytes: é is 2 bytes, so 'caf' -> 'café' is 2 edits.
         ClosestCase{"caf", {"café"}, "café"},
         ClosestCase{"c", {"éé"}, std::nullopt},  // 4 bytes against 1: skipped by length
-        ClosestCase{"İx", {"ix"}, "ix"}));        // İ lowers to two code points (3 bytes)
+        ClosestCase{"İx", {"ix"}, "ix"}));       // İ lowers to two code points (3 bytes)
 
 TEST(ClosestNameTest, ReturnsCandidateAsStored) {
     std::vector<std::string_view> candidates = {"NAME"};
@@ -86,16 +85,13 @@ TEST(UnicodeLowerTest, MatchesFullMapping) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"MATCH", "match"},
-        {"ÀÉÎ", "àéî"},
-        {"İ", "i\xCC\x87"},        // expands
-        {"ΣΑΣ", "σας"},            // final sigma at the end of a word
-        {"Σ", "σ"},                // nothing cased before it
-        {"ΑΣ'Β", "ασ'β"},          // ' is case-ignorable, Β is cased after it: not final
-        {"ΑΣ.", "ας."},
-        {"𐐀", "𐐨"},              // outside the basic plane
-        {"Ⅻ", "ⅻ"},
-        {"\xFF\xC3(A", "\xFF\xC3(a"},  // invalid bytes kept
+        {"MATCH", "match"}, {"ÀÉÎ", "àéî"},
+        {"İ", "i\xCC\x87"},              // expands
+        {"ΣΑΣ", "σας"},                  // final sigma at the end of a word
+        {"Σ", "σ"},                      // nothing cased before it
+        {"ΑΣ'Β", "ασ'β"},                // ' is case-ignorable, Β is cased after it: not final
+        {"ΑΣ.", "ας."},     {"𐐀", "𐐨"},  // outside the basic plane
+        {"Ⅻ", "ⅻ"},         {"\xFF\xC3(A", "\xFF\xC3(a"},  // invalid bytes kept
     };
     for (const Case& c : cases) EXPECT_EQ(unicode_lower(c.in), c.out) << c.in;
 }
