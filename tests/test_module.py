@@ -67,6 +67,26 @@ def test_classes_without_constructor_cannot_be_instantiated(name):
         getattr(_tarnwick, name)()
 
 
+@pytest.mark.parametrize("name", CLASSES)
+def test_classes_are_immutable(name):
+    cls = getattr(_tarnwick, name)
+    new = cls.__dict__.get("__new__")
+    changes = [
+        lambda: setattr(cls, "extra", 1),
+        lambda: setattr(cls, "__repr__", lambda self: "changed"),
+        lambda: delattr(cls, "__repr__"),
+        # would make objects whose native value was never constructed
+        lambda: setattr(cls, "__new__", staticmethod(lambda c, *a: object.__new__(c))),
+        lambda: delattr(cls, "__new__"),
+        lambda: object.__new__(cls),
+    ]
+    for change in changes:
+        with pytest.raises(TypeError):
+            change()
+    assert not hasattr(cls, "extra")
+    assert cls.__dict__.get("__new__") is new and "__repr__" in cls.__dict__
+
+
 @pytest.mark.parametrize(
     "name,signature", [("Schema", "(nodes, relationships)"), ("Tarnwick", "(schema)"), ("CypherGenerator", "(schema, seed=None)")]
 )

@@ -19,7 +19,9 @@ PyTypeObject* ClassSpec::type_object() {
     if (slots_.length) slots.push_back({Py_sq_length, reinterpret_cast<void*>(slots_.length)});
     slots.push_back({0, nullptr});
 
-    unsigned int flags = Py_TPFLAGS_DEFAULT;
+    // Immutable like a built-in type: otherwise Python code could replace __new__ and make
+    // objects whose engine value was never constructed.
+    unsigned int flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE;
     if (!slots_.construct) flags |= Py_TPFLAGS_DISALLOW_INSTANTIATION;
     PyType_Spec spec{qualified_name_.c_str(), basic_size_, 0, flags, slots.data()};
     PyObject* type = PyType_FromSpec(&spec);

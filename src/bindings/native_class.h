@@ -30,8 +30,8 @@ struct ClassSlots {
 
 // Type-independent part of a class: its PyType_Spec and its class object, made once per
 // process on first use and kept until the process ends. Every class is a heap type named
-// "builtins.<name>" with base object, no subclassing, no instance dict, no weak references,
-// no cyclic GC, and identity equality and hashing.
+// "builtins.<name>" with base object, immutable class attributes, no subclassing, no
+// instance dict, no weak references, no cyclic GC, and identity equality and hashing.
 class ClassSpec {
   public:
     ClassSpec(const char* name, const char* doc, PyMethodDef* methods, PyGetSetDef* attributes,
