@@ -271,6 +271,43 @@ def test_errors_raised_while_reading_a_sequence(schema):
         v.validate_batch(Stops())
 
 
+# A failing __len__ is ignored only when it raises an ordinary Exception.
+LENGTH_FAILURES = [
+    (ValueError, False),
+    (TypeError, False),
+    (OverflowError, False),
+    (MemoryError, False),
+    (KeyboardInterrupt, True),
+    (SystemExit, True),
+    (GeneratorExit, True),
+    ("internal failure", True),
+]
+
+
+@pytest.mark.parametrize("raised,propagates", LENGTH_FAILURES)
+def test_a_failing_length_is_ignored_unless_not_an_exception(schema, raised, propagates):
+    if raised == "internal failure":
+        from test_schema import internal_failure_type
+
+        raised = internal_failure_type()
+
+    class FailingLength:
+        def __len__(self):
+            raise raised("from __len__")
+
+        def __getitem__(self, index):
+            if index:
+                raise IndexError
+            return "RETURN 1"
+
+    v = _tarnwick.Tarnwick(schema)
+    if propagates:
+        with pytest.raises(raised, match="from __len__"):
+            v.validate_batch(FailingLength())
+    else:
+        assert [r.is_valid for r in v.validate_batch(FailingLength())] == [True]
+
+
 def test_a_huge_length_is_only_a_hint(schema):
     class Claims:
         def __len__(self):

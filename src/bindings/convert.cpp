@@ -11,6 +11,12 @@ void prefix_argument_name(const char* name) noexcept {
     chain_pending(PyExc_TypeError, std::string("argument '") + name + "': ", true);
 }
 
+void drop_ordinary_error() {
+    if (!PyErr_Occurred()) return;
+    if (!PyErr_ExceptionMatches(PyExc_Exception)) throw PythonError{};
+    PyErr_Clear();
+}
+
 std::string_view text(PyObject* object) {
     if (!PyUnicode_Check(object)) throw_cast_error(object, "str");
     Py_ssize_t size = 0;
@@ -42,7 +48,7 @@ std::vector<std::string> text_sequence_argument(PyObject* object, const char* na
         std::vector<std::string> texts;
         Py_ssize_t length = PySequence_Size(object);
         if (length < 0) {
-            PyErr_Clear();
+            drop_ordinary_error();  // the length is only a hint
         } else {
             // A length is only a hint: never trust it for more than a modest reservation.
             texts.reserve(static_cast<std::size_t>(std::min<Py_ssize_t>(length, 1 << 20)));

@@ -17,6 +17,11 @@ namespace tarnwick::bindings {
 // `__cause__`; any other pending exception is left as it is.
 void prefix_argument_name(const char* name) noexcept;
 
+// Clears a pending ordinary Exception that the caller means to ignore or replace; one that
+// is not an Exception (KeyboardInterrupt, SystemExit, the internal failure) is thrown on,
+// so a Ctrl-C is never lost.
+void drop_ordinary_error();
+
 // Runs one argument conversion under the argument-name rule.
 template <typename Convert>
 decltype(auto) argument(const char* name, Convert&& convert) {

@@ -37,19 +37,12 @@ class DictWalk {
     Py_ssize_t seen_ = 0;
 };
 
-// A refused value gets the caller's fixed message; the underlying error is dropped unless
-// it is not an ordinary Exception (KeyboardInterrupt, SystemExit, an internal failure).
-void drop_ordinary_error() {
-    if (!PyErr_Occurred()) return;
-    if (!PyErr_ExceptionMatches(PyExc_Exception)) throw PythonError{};
-    PyErr_Clear();
-}
-
 std::optional<std::string> utf8_text(PyObject* object) {
     if (!PyUnicode_Check(object)) return std::nullopt;
     Py_ssize_t size = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
     if (utf8 == nullptr) {
+        // a refused value gets the caller's fixed message instead
         drop_ordinary_error();
         return std::nullopt;
     }
