@@ -574,9 +574,18 @@ READER_ERRORS = [
     ('{"nodes":{"A":["x",]},"relationships":{}}', "trailing comma at line 1 column 20"),
     ('{"nodes":tru,"relationships":{}}', "expected ident at line 1 column 13"),
     ('{"nodes" {}}', "expected `:` at line 1 column 10"),
-    ('{"nodes":{"A":["\\ud800"]},"relationships":{}}', "lone leading surrogate in hex escape at line 1 column 23"),
+    ('{"nodes":{"A":["\\ud800"]},"relationships":{}}', "unexpected end of hex escape at line 1 column 23"),
     ("[1e400]", "number out of range at line 1 column 6"),
     ('{"nodes":{', "EOF while parsing an object at line 1 column 10"),
+    # whole numbers keep their sign; a surrogate escape that is not half of a pair is refused
+    ("-0", "invalid type: integer `-0`, expected struct Schema at line 1 column 2"),
+    ("[-0]", "invalid type: integer `-0`, expected a map at line 1 column 3"),
+    ('{"nodes":{"A":[-0]}}', "invalid type: integer `-0`, expected a string at line 1 column 17"),
+    ('["\\ud800"]', "unexpected end of hex escape at line 1 column 9"),
+    ('["\\ud800x"]', "unexpected end of hex escape at line 1 column 9"),
+    ('["\\ud800\\n"]', "unexpected end of hex escape at line 1 column 10"),
+    ('["\\ud800\\u0041"]', "lone leading surrogate in hex escape at line 1 column 14"),
+    ('["\\udc00"]', "lone leading surrogate in hex escape at line 1 column 8"),
 ]
 
 
@@ -585,6 +594,11 @@ def test_from_json_reader_errors(text, message):
     with pytest.raises(ValueError) as info:
         Schema.from_json(text)
     assert info.value.args == ("Invalid Schema JSON: " + message,)
+
+
+def test_from_json_reads_a_surrogate_pair_as_one_character():
+    schema = Schema.from_json('{"nodes":{"\\ud83d\\ude00":[]},"relationships":{}}')
+    assert schema.node_labels() == ["\U0001F600"]
 
 
 def test_reader_error_string_descriptions_are_escaped():

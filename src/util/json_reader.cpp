@@ -250,18 +250,21 @@ bool JsonReader::read_escape(std::string* out) {
     unsigned unit = 0;
     if (!read_hex4(unit)) return false;
     std::uint32_t cp = unit;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail("invalid unicode code point"), false;
+    // A surrogate that does not open a pair is lone, a trailing one on its own included.
+    if (unit >= 0xDC00 && unit <= 0xDFFF)
+        return fail("lone leading surrogate in hex escape"), false;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
-        // A leading surrogate must be followed at once by the escape of a trailing one.
+        // A leading surrogate must be followed at once by the escape of a trailing one;
+        // anything else there cuts the hex escape short.
         for (char expected : {'\\', 'u'}) {
             if (at_end()) return fail("EOF while parsing a string"), false;
-            if (text_[pos_++] != expected) {
-                return fail("lone leading surrogate in hex escape"), false;
-            }
+            if (text_[pos_++] != expected) return fail("unexpected end of hex escape"), false;
         }
         unsigned trail = 0;
         if (!read_hex4(trail)) return false;
-        if (trail < 0xDC00 || trail > 0xDFFF) return fail("invalid unicode code point"), false;
+        if (trail < 0xDC00 || trail > 0xDFFF) {
+            return fail("lone leading surrogate in hex escape"), false;
+        }
         cp = 0x10000 + ((unit - 0xD800) << 10) + (trail - 0xDC00);
     }
     if (out) append_utf8(*out, cp);
@@ -335,7 +338,9 @@ bool JsonReader::read_number(std::string* description) {
             std::int64_t v = 0;
             auto r = std::from_chars(first, last, v);
             if (r.ec == std::errc() && r.ptr == last) {
-                *description = "integer `" + std::to_string(v) + "`";
+                // The sign is part of the text: -0 stays "-0".
+                *description =
+                    "integer `" + std::string(v == 0 ? "-" : "") + std::to_string(v) + "`";
                 return true;
             }
         } else {
