@@ -5,6 +5,7 @@ import pytest
 
 import _tarnwick
 from _tarnwick import CypherGenerator, Schema
+from test_batch import LIMIT_ADDRESS_SPACE, needs_plain_allocator, run_python
 
 TYPES = [
     "match_return", "match_where_return", "create", "merge", "aggregation",
@@ -99,6 +100,38 @@ def test_batch_too_large_raises_memory_error_without_drawing():
         with pytest.raises(MemoryError):
             a.generate_batch("create", n)
     assert run(a, TYPES) == run(b, TYPES)
+
+
+@needs_plain_allocator
+def test_a_batch_that_runs_out_of_memory_leaves_the_state_unchanged():
+    # 2 GiB of address space or data refuses the batch up front; a limit just above
+    # what the process holds lets the check pass and the batch fail part of the way.
+    out = run_python("""
+        s = tw.Schema(NODES, RELATIONSHIPS)
+        types = tw.CypherGenerator.supported_types()
+        cases = [("refused", resource.RLIMIT_AS, 2 << 30, 30_000_000),
+                 ("refused", resource.RLIMIT_DATA, 2 << 30, 30_000_000),
+                 ("part-way", resource.RLIMIT_AS, None, 1_000_000)]
+        for outcome, which, limit, n in cases:
+            a, b = tw.CypherGenerator(s, 3), tw.CypherGenerator(s, 3)
+            assert a.generate("create") == b.generate("create")
+            old = resource.getrlimit(which)
+            if limit is None:
+                limit_address_space(64 << 20)
+            else:
+                resource.setrlimit(which, (limit, old[1]))
+            try:
+                a.generate_batch("create", n)
+                failure = None
+            except MemoryError as error:
+                failure = str(error)
+            resource.setrlimit(which, old)
+            assert failure is not None, outcome
+            assert ("cannot be held" in failure) == (outcome == "refused"), (outcome, failure)
+            assert [a.generate(t) for t in types] == [b.generate(t) for t in types], outcome
+        print("ok")
+    """, helpers=LIMIT_ADDRESS_SPACE)
+    assert out == "ok"
 
 
 SCHEMA_ERRORS = [

@@ -1,7 +1,5 @@
 #include "bindings/py_generator.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +7,7 @@
 #include <variant>
 
 #include "bindings/py_schema.h"
+#include "util/memory_ceiling.h"
 
 namespace tarnwick::bindings {
 namespace {
@@ -17,22 +16,19 @@ namespace {
 // in a list slot: a batch needs at least this many bytes per query.
 constexpr std::uint64_t kMinBytesPerQuery = sizeof(PyObject*) + sizeof(PyASCIIObject) + 21;
 
+// Batches from this size on are checked against the memory the process can get.
+constexpr std::uint64_t kProbedBatchSize = 1 << 16;
+
 // False when n queries cannot possibly be held: more list slots than a list can
-// have, or more bytes than the machine's physical memory. Refusing up front
-// spares the state, and the process, a batch that would run out of memory
-// part of the way through.
+// have, or more bytes than the process can get (physical memory, its address-space
+// and data limits, its cgroup's limit). Refusing up front spares the state, and the
+// process, a batch that would run out of memory part of the way through.
 bool batch_fits(std::uint64_t n) {
     if (n > static_cast<std::uint64_t>(PY_SSIZE_T_MAX) / sizeof(PyObject*)) return false;
-#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && page_size > 0) {
-        const std::uint64_t memory =
-            static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-        if (n > memory / kMinBytesPerQuery) return false;
-    }
-#endif
-    return true;
+    // Reading the limits costs about as much as a hundred queries: small batches, which
+    // a failure part of the way leaves no worse off, go without.
+    if (n < kProbedBatchSize) return true;
+    return n <= memory_ceiling() / kMinBytesPerQuery;
 }
 
 std::string generated_or_raise(GenerateResult&& outcome) {
@@ -79,9 +75,17 @@ PyObject* generate_batch_method(PyObject* self, PyObject* const* args, Py_ssize_
         }
         // The list is the reservation: when it cannot be had, nothing was drawn.
         Ref list = checked(PyList_New(static_cast<Py_ssize_t>(n)));
-        for (std::uint64_t i = 0; i < n; ++i) {
-            std::string query = generated_or_raise(generate(*generator, query_type));
-            PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_python(query).release());
+        // Memory can still run out part of the way; a failed batch then gives back the
+        // draws it made, so the generator goes on as if it had never been called.
+        const RngState before = generator->rng_state;
+        try {
+            for (std::uint64_t i = 0; i < n; ++i) {
+                std::string query = generated_or_raise(generate(*generator, query_type));
+                PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_python(query).release());
+            }
+        } catch (...) {
+            generator->rng_state = before;
+            throw;
         }
         return list.release();
     });
