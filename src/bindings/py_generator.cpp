@@ -38,6 +38,19 @@ std::string generated_or_raise(GenerateResult&& outcome) {
     return std::get<std::string>(std::move(outcome));
 }
 
+// A call that fails gives back the draws it made, so the generator goes on as if it had
+// never been called.
+template <class Body>
+PyObject* restoring_state_on_failure(CypherGenerator& generator, Body&& body) {
+    const RngState before = generator.rng_state;
+    try {
+        return body();
+    } catch (...) {
+        generator.rng_state = before;
+        throw;
+    }
+}
+
 PyObject* generator_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
     return trap([&] {
         static const Parameters<2> params{"CypherGenerator.__new__()", {"schema", "seed"}, 1};
@@ -57,7 +70,9 @@ PyObject* generate_method(PyObject* self, PyObject* const* args, Py_ssize_t narg
         auto [type_arg] = params.match(args, nargs, kwnames);
         auto generator = cypher_generator_class.exclusive(self);
         std::string_view query_type = text_argument(type_arg, "query_type");
-        return to_python(generated_or_raise(generate(*generator, query_type))).release();
+        return restoring_state_on_failure(*generator, [&] {
+            return to_python(generated_or_raise(generate(*generator, query_type))).release();
+        });
     });
 }
 
@@ -75,19 +90,14 @@ PyObject* generate_batch_method(PyObject* self, PyObject* const* args, Py_ssize_
         }
         // The list is the reservation: when it cannot be had, nothing was drawn.
         Ref list = checked(PyList_New(static_cast<Py_ssize_t>(n)));
-        // Memory can still run out part of the way; a failed batch then gives back the
-        // draws it made, so the generator goes on as if it had never been called.
-        const RngState before = generator->rng_state;
-        try {
+        // Memory can still run out part of the way through a batch.
+        return restoring_state_on_failure(*generator, [&] {
             for (std::uint64_t i = 0; i < n; ++i) {
                 std::string query = generated_or_raise(generate(*generator, query_type));
                 PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_python(query).release());
             }
-        } catch (...) {
-            generator->rng_state = before;
-            throw;
-        }
-        return list.release();
+            return list.release();
+        });
     });
 }
 
