@@ -207,27 +207,35 @@ def test_batches_from_many_threads_while_objects_are_freed():
     assert errors == []
 
 
-@pytest.mark.parametrize(
-    "text",
-    [
-        "[" * 100000,
-        '{"nodes":' * 50000,
-        '{"nodes": {"A": ["' + "x" * 1_000_000 + '"]}, "relationships": {}}',
-        '{"nodes": {"A\\u0000": []}, "relationships": {"T": ["A", "B", ["\\ud83d\\ude00"]]}}',
-        '{"nodes": {"A": ["\\ud800"]}, "relationships": {}}',
-        '{"nodes": {}, "relationships": {"T": ["A", "B", [], 4]}}',
-        "\x00{}",
-        "",
-    ],
-    ids=lambda text: repr(text[:16]),
-)
-def test_hostile_json_is_an_error_or_a_schema(text):
-    try:
-        s = Schema.from_json(text)
-    except ValueError as e:
-        assert " at line " in str(e)
-    else:
-        assert Schema.from_json(s.to_json()).to_json() == s.to_json()
+BAD = "Invalid Schema JSON: "
+
+
+# (text, the message before its position, or None for a schema)
+HOSTILE_JSON = [
+    ("[" * 100000, BAD + "invalid type: sequence, expected a map"),
+    ('{"nodes":' * 50000, BAD + "invalid type: map, expected a sequence"),
+    ('{"nodes": {"A": ["' + "x" * 1_000_000 + '"]}, "relationships": {}}', None),
+    ('{"nodes": {"A\\u0000": []}, "relationships": {"T": ["A", "B", ["\\ud83d\\ude00"]]}}',
+     None),
+    ('{"nodes": {"A": ["\\ud800"]}, "relationships": {}}',
+     BAD + "lone leading surrogate in hex escape"),
+    ('{"nodes": {}, "relationships": {"T": ["A", "B", [], 4]}}', BAD + "trailing characters"),
+    ("\x00{}", BAD + "expected value"),
+    ("", BAD + "EOF while parsing a value"),
+]
+
+
+@pytest.mark.parametrize("text, error", HOSTILE_JSON, ids=[repr(t[:16]) for t, _ in HOSTILE_JSON])
+def test_hostile_json_is_an_error_or_a_schema(text, error):
+    if error is not None:
+        with pytest.raises(ValueError) as info:
+            Schema.from_json(text)
+        message = str(info.value)
+        assert message.startswith(error + " at line "), message[:200]
+        return
+    s = Schema.from_json(text)
+    assert Schema.from_json(s.to_json()).to_json() == s.to_json()
+    assert s.node_labels()
 
 
 NESTED_ALTERNATIVES = ["[x IN [y IN a[ ", "[x [x9 ", "[x IN a[", "[y IN a[ ["]
