@@ -2,7 +2,6 @@
 thousand times, leaves memory and reference counts flat; hostile inputs through
 the Python surface never crash."""
 
-import gc
 import os
 import sys
 import threading
@@ -11,7 +10,7 @@ import pytest
 
 import _tarnwick
 from _tarnwick import CypherGenerator, Schema, Tarnwick, parse_query
-from test_memory import expect, heap_bytes
+from memory_support import expect, growth, refcounts
 
 NODES = {"Person": ["name", "age"], "Movie": ["title", "year"], "City": []}
 RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City", [])}
@@ -93,24 +92,15 @@ def test_every_entry_keeps_memory_and_references_flat():
     bad = object()
     # the empty str is a shared singleton that the interpreter itself counts
     watched = (s, v, g, queries, bad, *(q for q in queries if q))
-    counts = [sys.getrefcount(x) for x in watched]
+    counts = refcounts(watched)
 
     rounds = 40 if UNDER_ASAN else 500  # about 300 calls each
-    for _ in range(rounds // 2):
-        one_round(v, g, queries, bad)
+    growth(lambda: one_round(v, g, queries, bad), rounds // 2)
     # The native heap moves by a few kilobytes as pool threads' arenas settle;
     # a leak of even one small block per round grows both windows by more.
-    blocks, heap = [], []
-    for _ in range(2):
-        gc.collect()
-        b, h = sys.getallocatedblocks(), heap_bytes()
-        for _ in range(rounds):
-            one_round(v, g, queries, bad)
-        gc.collect()
-        blocks.append(sys.getallocatedblocks() - b)
-        heap.append(None if h is None else heap_bytes() - h)
+    blocks, heap = zip(*(growth(lambda: one_round(v, g, queries, bad), rounds) for _ in range(2)))
 
-    assert [sys.getrefcount(x) for x in watched] == counts
+    assert refcounts(watched) == counts
     assert min(blocks) < 100, blocks
     if heap[0] is not None:
         assert min(heap) < 12 * 1024, heap
