@@ -16,7 +16,7 @@ cmake --build "$build_dir"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
-    ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$(nproc)"
 
 # The interpreter is not instrumented: its own allocations stay out of the
 # leak report, and the C++ runtime is preloaded so that the runtime's

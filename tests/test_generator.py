@@ -78,6 +78,18 @@ def test_extreme_seeds(seed):
     assert all(first)
 
 
+def test_the_whole_64_bit_seed_is_used():
+    # A seed cut to 32 bits would make the largest seed draw like 2**32 - 1.
+    top = run(CypherGenerator(people(), 2**64 - 1), TYPES[:4])
+    assert top == [
+        'MATCH (n:Company) RETURN n',
+        'MATCH (n:Person) WHERE n.age = "Bob" RETURN n.age',
+        'CREATE (n:Company {name: false, founded: "Bob"}) RETURN n',
+        'MERGE (n:City) RETURN n',
+    ]
+    assert top != run(CypherGenerator(people(), 2**32 - 1), TYPES[:4])
+
+
 def test_bool_seed_is_an_int():
     assert run(CypherGenerator(people(), True), TYPES) == run(CypherGenerator(people(), 1), TYPES)
 

@@ -2,7 +2,6 @@
 thousand times, leaves memory and reference counts flat; hostile inputs through
 the Python surface never crash."""
 
-import gc
 import os
 import sys
 import threading
@@ -11,7 +10,7 @@ import pytest
 
 import _tarnwick
 from _tarnwick import CypherGenerator, Schema, Tarnwick, parse_query
-from test_memory import expect, heap_bytes
+from memory_support import expect, growth, refcounts
 
 NODES = {"Person": ["name", "age"], "Movie": ["title", "year"], "City": []}
 RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City", [])}
@@ -93,24 +92,15 @@ def test_every_entry_keeps_memory_and_references_flat():
     bad = object()
     # the empty str is a shared singleton that the interpreter itself counts
     watched = (s, v, g, queries, bad, *(q for q in queries if q))
-    counts = [sys.getrefcount(x) for x in watched]
+    counts = refcounts(watched)
 
     rounds = 40 if UNDER_ASAN else 500  # about 300 calls each
-    for _ in range(rounds // 2):
-        one_round(v, g, queries, bad)
+    growth(lambda: one_round(v, g, queries, bad), rounds // 2)
     # The native heap moves by a few kilobytes as pool threads' arenas settle;
     # a leak of even one small block per round grows both windows by more.
-    blocks, heap = [], []
-    for _ in range(2):
-        gc.collect()
-        b, h = sys.getallocatedblocks(), heap_bytes()
-        for _ in range(rounds):
-            one_round(v, g, queries, bad)
-        gc.collect()
-        blocks.append(sys.getallocatedblocks() - b)
-        heap.append(None if h is None else heap_bytes() - h)
+    blocks, heap = zip(*(growth(lambda: one_round(v, g, queries, bad), rounds) for _ in range(2)))
 
-    assert [sys.getrefcount(x) for x in watched] == counts
+    assert refcounts(watched) == counts
     assert min(blocks) < 100, blocks
     if heap[0] is not None:
         assert min(heap) < 12 * 1024, heap
@@ -207,27 +197,35 @@ def test_batches_from_many_threads_while_objects_are_freed():
     assert errors == []
 
 
-@pytest.mark.parametrize(
-    "text",
-    [
-        "[" * 100000,
-        '{"nodes":' * 50000,
-        '{"nodes": {"A": ["' + "x" * 1_000_000 + '"]}, "relationships": {}}',
-        '{"nodes": {"A\\u0000": []}, "relationships": {"T": ["A", "B", ["\\ud83d\\ude00"]]}}',
-        '{"nodes": {"A": ["\\ud800"]}, "relationships": {}}',
-        '{"nodes": {}, "relationships": {"T": ["A", "B", [], 4]}}',
-        "\x00{}",
-        "",
-    ],
-    ids=lambda text: repr(text[:16]),
-)
-def test_hostile_json_is_an_error_or_a_schema(text):
-    try:
-        s = Schema.from_json(text)
-    except ValueError as e:
-        assert " at line " in str(e)
-    else:
-        assert Schema.from_json(s.to_json()).to_json() == s.to_json()
+BAD = "Invalid Schema JSON: "
+
+
+# (text, the message before its position, or None for a schema)
+HOSTILE_JSON = [
+    ("[" * 100000, BAD + "invalid type: sequence, expected a map"),
+    ('{"nodes":' * 50000, BAD + "invalid type: map, expected a sequence"),
+    ('{"nodes": {"A": ["' + "x" * 1_000_000 + '"]}, "relationships": {}}', None),
+    ('{"nodes": {"A\\u0000": []}, "relationships": {"T": ["A", "B", ["\\ud83d\\ude00"]]}}',
+     None),
+    ('{"nodes": {"A": ["\\ud800"]}, "relationships": {}}',
+     BAD + "lone leading surrogate in hex escape"),
+    ('{"nodes": {}, "relationships": {"T": ["A", "B", [], 4]}}', BAD + "trailing characters"),
+    ("\x00{}", BAD + "expected value"),
+    ("", BAD + "EOF while parsing a value"),
+]
+
+
+@pytest.mark.parametrize("text, error", HOSTILE_JSON, ids=[repr(t[:16]) for t, _ in HOSTILE_JSON])
+def test_hostile_json_is_an_error_or_a_schema(text, error):
+    if error is not None:
+        with pytest.raises(ValueError) as info:
+            Schema.from_json(text)
+        message = str(info.value)
+        assert message.startswith(error + " at line "), message[:200]
+        return
+    s = Schema.from_json(text)
+    assert Schema.from_json(s.to_json()).to_json() == s.to_json()
+    assert s.node_labels()
 
 
 NESTED_ALTERNATIVES = ["[x IN [y IN a[ ", "[x [x9 ", "[x IN a[", "[y IN a[ ["]

@@ -1,40 +1,12 @@
 """Repeated calls, valid and failing, leave memory and reference counts flat."""
 
-import ctypes
-import gc
-import sys
-
 import _tarnwick
 from _tarnwick import Schema
+from memory_support import expect, growth, refcounts
 
 NODES = {"Person": ["name", "age"], "Movie": ["title", "year"], "City": []}
 RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City", [])}
 JSON = Schema(NODES, RELS).to_json()
-
-
-class MallInfo2(ctypes.Structure):
-    _fields_ = [
-        (name, ctypes.c_size_t)
-        for name in "arena ordblks smblks hblks hblkhd usmblks fsmblks uordblks fordblks keepcost".split()
-    ]
-
-
-def heap_bytes():
-    """Bytes the C heap has handed out (native allocations), or None off glibc."""
-    try:
-        mallinfo2 = ctypes.CDLL(None).mallinfo2
-    except (AttributeError, OSError):
-        return None
-    mallinfo2.restype = MallInfo2
-    return mallinfo2().uordblks
-
-
-def expect(error, call, *args, **kwargs):
-    try:
-        call(*args, **kwargs)
-    except error:
-        return
-    raise AssertionError(f"{call} did not raise {error}")
 
 
 class Growing:
@@ -148,22 +120,18 @@ def test_repeated_calls_keep_memory_and_references_flat():
     other = Schema({"Person": ["email"], "Company": ["name"]}, {"WORKS_AT": ("Person", "Company", [])})
     label = "".join(["Per", "son"])  # a str object of our own to count references to
     bad = object()
-    counts = [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)]
+    watched = (s, other, label, bad, NODES, RELS)
+    counts = refcounts(watched)
 
     rounds = 6000  # about 60 entries each: over a third of a million calls
-    for _ in range(rounds // 4):
-        one_round(s, other, label, bad)
-    gc.collect()
-    blocks, heap = sys.getallocatedblocks(), heap_bytes()
-    for _ in range(rounds):
-        one_round(s, other, label, bad)
-    gc.collect()
+    growth(lambda: one_round(s, other, label, bad), rounds // 4)
+    blocks, heap = growth(lambda: one_round(s, other, label, bad), rounds)
 
-    assert [sys.getrefcount(x) for x in (s, other, label, bad, NODES, RELS)] == counts
+    assert refcounts(watched) == counts
     # one leaked object or native allocation in any entry would grow these by `rounds`
-    assert sys.getallocatedblocks() - blocks < 100
+    assert blocks < 100
     if heap is not None:
-        assert heap_bytes() - heap < 16 * 1024
+        assert heap < 16 * 1024
 
 
 def test_the_other_classes_keep_memory_and_references_flat():
@@ -171,18 +139,14 @@ def test_the_other_classes_keep_memory_and_references_flat():
     g = _tarnwick.CypherGenerator(Schema(NODES, RELS), seed=5)
     queries = ["MATCH (p:Persn)-[:ACTED_IN]->(m:Movie) WHERE p.nme = 1 RETURN p, m.title", "MATCH (n"]
     bad = object()
-    counts = [sys.getrefcount(x) for x in (v, g, bad, *queries)]
+    watched = (v, g, bad, *queries)
+    counts = refcounts(watched)
 
     rounds = 1500  # about 30 entries and 40 attribute reads each
-    for _ in range(rounds // 4):
-        other_round(v, g, queries, bad)
-    gc.collect()
-    blocks, heap = sys.getallocatedblocks(), heap_bytes()
-    for _ in range(rounds):
-        other_round(v, g, queries, bad)
-    gc.collect()
+    growth(lambda: other_round(v, g, queries, bad), rounds // 4)
+    blocks, heap = growth(lambda: other_round(v, g, queries, bad), rounds)
 
-    assert [sys.getrefcount(x) for x in (v, g, bad, *queries)] == counts
-    assert sys.getallocatedblocks() - blocks < 100
+    assert refcounts(watched) == counts
+    assert blocks < 100
     if heap is not None:
-        assert heap_bytes() - heap < 16 * 1024
+        assert heap < 16 * 1024

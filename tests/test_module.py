@@ -335,9 +335,14 @@ class Index:
         return 7
 
 
-@pytest.mark.parametrize("seed", [0, 2**64 - 1, True, Index(), None])
-def test_integers_in_u64_are_accepted(schema, seed):
-    _tarnwick.CypherGenerator(schema, seed=seed)
+@pytest.mark.parametrize("seed,same_as", [(0, 0), (2**64 - 1, 2**64 - 1), (True, 1), (Index(), 7),
+                                          (None, None)])
+def test_integers_in_u64_are_accepted(schema, seed, same_as):
+    generator = _tarnwick.CypherGenerator(schema, seed=seed)
+    if same_as is not None:
+        # the converted value is the seed: an int-like object draws like its int
+        twin = _tarnwick.CypherGenerator(schema, seed=same_as)
+        assert generator.generate_batch("create", 8) == twin.generate_batch("create", 8)
 
 
 def test_lone_surrogates_raise_unicode_encode_error(schema):

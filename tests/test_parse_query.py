@@ -154,12 +154,15 @@ def test_class_and_function_surface():
     assert "schema" in tw.parse_query.__doc__ and "ACTED_IN" in tw.parse_query.__doc__
 
 
-@pytest.mark.parametrize("depth", [60, 10_000])
-def test_nested_subqueries_keep_keys_only(depth):
+@pytest.mark.parametrize("depth, keys", [(10, ["deep"]), (60, ["deep"]), (10_000, None)])
+def test_nested_subqueries_keep_keys_only(depth, keys):
     query = ("MATCH (n) RETURN " + "COUNT { MATCH (m:L)-[:T]->() RETURN " * depth + "m.deep"
              + " }" * depth)
     info = tw.parse_query(query)
-    if info.is_valid:
-        assert (info.labels_used, info.rel_types_used, info.properties_used) == ([], [], ["deep"])
+    if keys is None:
+        assert not info.is_valid and len(info.errors) == 1
+        assert info.errors[0].startswith("Parse error: ")
+        assert "nests too deeply" in info.errors[0]
     else:
-        assert depth > 1000 and info.errors[0].startswith("Parse error: ")
+        assert info.is_valid, info.errors[:1]
+        assert (info.labels_used, info.rel_types_used, info.properties_used) == ([], [], keys)

@@ -173,6 +173,11 @@ def test_escapes_of_unusual_characters(v, char, in_repr, in_json):
 
 def test_several_diagnostics_keep_their_order(v):
     r = v.validate("MATCH (n), (p:Persn) RETURN p.nme, q")
+    # written out: comparing the outputs with each other passes a reversed order too
+    assert [d.code for d in r.diagnostics] == ["E201", "W101", "W201", "E501"]
+    assert r.errors == [LABEL_ERROR, "Variable 'q' is not bound in this scope"]
+    assert [w.split(" ")[:3] for w in r.warnings] == [["MATCH", "pattern", "contains"],
+                                                       ["MATCH", "contains", "an"]]
     assert r.errors == [d.message for d in r.diagnostics if d.severity == "error"]
     assert r.warnings == [d.message for d in r.diagnostics if d.severity == "warning"]
     assert len(r) == len(r.errors) >= 2

@@ -249,6 +249,8 @@ def test_dict_changing_size_during_conversion():
             raise AssertionError("the internal failure is not an Exception")
         except BaseException:
             pass
+        else:
+            raise AssertionError("the second conversion did not fail")
 
 
 def test_dict_keys_changing_during_conversion():

@@ -174,7 +174,9 @@ def test_attribute_is_read_only_and_objects_have_no_dict(v, s):
     with pytest.raises(AttributeError):
         v.other = 1
     assert v == v and v != make_validator()
-    assert hash(v) == hash(v)
+    other = make_validator()
+    # identity hashing: that of object, and distinct for two live objects
+    assert hash(v) == object.__hash__(v) and hash(v) != hash(other)
 
 
 def test_schema_attribute_is_a_fresh_copy_each_time(s):

@@ -42,6 +42,7 @@ std::size_t tree_depth(const ParseTree& tree) {
 struct Deep {
     const char* name;
     std::string (*make)(int levels);  // a text of about that many nesting levels
+    bool closed = true;               // false: the text stops inside its last level
 };
 
 void PrintTo(const Deep& d, std::ostream* os) { *os << d.name; }
@@ -50,9 +51,9 @@ const Deep kDeep[] = {
     {"parentheses", [](int n) { return "RETURN " + repeat("(", n) + "1" + repeat(")", n); }},
     {"brackets", [](int n) { return "RETURN " + repeat("[", n) + "1" + repeat("]", n); }},
     {"braces", [](int n) { return "RETURN " + repeat("{a: ", n) + "1" + repeat("}", n); }},
-    {"unclosed parentheses", [](int n) { return "RETURN " + repeat("(", n); }},
-    {"unclosed brackets", [](int n) { return "RETURN " + repeat("[", n); }},
-    {"unclosed braces", [](int n) { return "MATCH (n " + repeat("{a: ", n); }},
+    {"unclosed parentheses", [](int n) { return "RETURN " + repeat("(", n); }, false},
+    {"unclosed brackets", [](int n) { return "RETURN " + repeat("[", n); }, false},
+    {"unclosed braces", [](int n) { return "MATCH (n " + repeat("{a: ", n); }, false},
     {"CALL subqueries", [](int n) { return repeat("CALL { ", n) + "RETURN 1" + repeat(" }", n); }},
     {"COUNT subqueries",
      [](int n) { return "RETURN " + repeat("COUNT { RETURN ", n) + "1" + repeat(" }", n); }},
@@ -116,14 +117,19 @@ TEST_P(TooDeep, JustInsideTheBoundParses) {
         on_small_stack([&] { outcome = parse_cypher(Rule::cypher, query, &stats); });
         if (auto* e = std::get_if<GrammarError>(&outcome)) {
             if (e->too_deep) continue;  // the construct costs more than one level
-            break;                      // an unclosed construct: nothing more to check
+            // Within the bound only an unclosed text may fail, and only where it stops.
+            EXPECT_FALSE(GetParam().closed) << "ordinary error at " << levels << " levels";
+            EXPECT_EQ(e->position, query.size());
+            return;
         }
         EXPECT_LE(stats.max_depth, kMaxNestingDepth);
         EXPECT_GE(stats.max_depth, kMaxNestingDepth - 2);
         EXPECT_LT(stats.stack_bytes, kParseStackBudget) << "parse stack at the bound";
         EXPECT_LE(tree_depth(std::get<ParseTree>(outcome)), kMaxTreeDepth);
+        EXPECT_TRUE(GetParam().closed) << "an unclosed text parsed";
         return;
     }
+    ADD_FAILURE() << "every level count from the bound down was too deep";
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructs, TooDeep, ::testing::ValuesIn(kDeep));

@@ -1,6 +1,7 @@
 #include "util/thread_pool.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,10 +165,24 @@ TEST(ParallelMap, ConcurrentCallersShareOnePool) {
     return burn_stack(depth - 1) + frame[0];
 }
 
+// The stack a thread was given, as the thread library reports it.
+std::size_t own_stack_bytes() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+    std::size_t bytes = 0;
+    pthread_attr_getstacksize(&attr, &bytes);
+    pthread_attr_destroy(&attr);
+    return bytes;
+}
+
 TEST(ThreadPool, WorkersHaveALargeStack) {
     ThreadPool pool(2);
     auto out = parallel_map<std::size_t>(pool, 2, [](std::size_t) { return burn_stack(6 * 1024); });
     EXPECT_EQ(out.size(), 2u);
+    // Recursion alone fits a common 8 MiB default, so read the size itself.
+    auto sizes = parallel_map<std::size_t>(pool, 4, [](std::size_t) { return own_stack_bytes(); });
+    for (std::size_t bytes : sizes) EXPECT_GE(bytes, kPoolThreadStackBytes);
+    EXPECT_GE(kPoolThreadStackBytes, std::size_t{16} << 20);
 }
 
 // Waits for a child for at most `seconds`; a hung child is killed.

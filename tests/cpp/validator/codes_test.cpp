@@ -258,9 +258,11 @@ constexpr bool kHashOrdered = false;
 template <class K, class V, class H, class E, class A>
 constexpr bool kHashOrdered<std::unordered_map<K, V, H, E, A>> = true;
 
-// Several findings from one map (pattern keys, map-literal values) come in query order.
+// Several findings from one map (pattern keys, map-literal values) come in query order,
+// which a hash-ordered property map could not keep.
+static_assert(!kHashOrdered<PropertyMap>, "property maps must keep insertion order");
+
 TEST(MapOrderTest, FindingsOfOneMapInQueryOrder) {
-    if constexpr (kHashOrdered<PropertyMap>) GTEST_SKIP() << "property maps are hash-ordered";
     for (int round = 0; round < 20; ++round) {
         EXPECT_EQ(
             findings("MATCH (n:Person {nme: 1, agee: 2, name: 3, zzzzzzzz: 4}) RETURN "
