@@ -137,6 +137,12 @@ def test_a_batch_that_runs_out_of_memory_leaves_the_state_unchanged():
                 failure = None
             except MemoryError as error:
                 failure = str(error)
+            except BaseException as error:
+                # Part of the way, the interpreter itself may be the one that runs out, while
+                # making a result str: that is the internal failure, and the state is kept too.
+                if type(error).__name__ != "InternalFailure" or outcome != "part-way":
+                    raise
+                failure = str(error)
             resource.setrlimit(which, old)
             assert failure is not None, outcome
             assert ("cannot be held" in failure) == (outcome == "refused"), (outcome, failure)
