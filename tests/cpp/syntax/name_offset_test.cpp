@@ -55,18 +55,12 @@ void add_lookups(std::vector<Placed>& out, const Expression& root) {
     walk_expression(root, Visitor{out});
 }
 
-// Names in every kind of place the correction reaches, with blanks, a comment, backticks, a
-// label written twice and a map key written twice. Map literal keys are not correctable names.
-TEST(NameOffsets, EveryCorrectableNameKeepsWhereItWasWritten) {
-    const auto [query, expected] = unmark(
-        "MATCH (a: ^A:^`B c` /* :X */ :^A {^k: 1, ^j: 2, ^k: 3})-[r:^T|:^U {^w: 0}]->(b) "
-        "WHERE a.^k.^j = 1 SET a.^k.^j = 2, b:^C:^D, b = {k: 1} REMOVE a.^w, b:^E "
-        "RETURN {m: b.^k}");
-    Statement s = built(query);
+// The names of the statement the test below builds, with their places, by place.
+std::vector<Placed> placed_names(const Statement& s) {
+    std::vector<Placed> placed;
     const auto& single = std::get<SinglePartQuery>(s.query.first.value);
     const auto& match = std::get<ReadingClause::Match>(single.reading_clauses.at(0).value);
     const PatternElement& element = match.pattern.at(0).element;
-    std::vector<Placed> placed;
     add_node(placed, element.start);
     const RelationshipPattern& rel = element.chain.at(0).relationship;
     add_list(placed, rel.types, rel.type_offsets);
@@ -86,17 +80,33 @@ TEST(NameOffsets, EveryCorrectableNameKeepsWhereItWasWritten) {
     const auto& remove_labels = std::get<RemoveItem::Labels>(remove.items.at(1).value);
     add_list(placed, remove_labels.labels, remove_labels.label_offsets);
     add_lookups(placed, single.return_clause->body.items.at(0).expression);
-
     std::sort(placed.begin(), placed.end());
-    std::vector<TextOffset> offsets;
-    for (const auto& [offset, name] : placed) {
-        offsets.push_back(offset);
-        EXPECT_EQ(query.substr(offset, name.size()), name) << "at " << offset;
+    return placed;
+}
+
+// Names in every kind of place the correction reaches, with blanks, a comment, backticks, a
+// label written twice and a map key written twice. Map literal keys are not correctable names.
+// A copy of the tree keeps every place.
+TEST(NameOffsets, EveryCorrectableNameKeepsWhereItWasWritten) {
+    const auto [query, expected] = unmark(
+        "MATCH (a: ^A:^`B c` /* :X */ :^A {^k: 1, ^j: 2, ^k: 3})-[r:^T|:^U {^w: 0}]->(b) "
+        "WHERE a.^k.^j = 1 SET a.^k.^j = 2, b:^C:^D, b = {k: 1} REMOVE a.^w, b:^E "
+        "RETURN {m: b.^k}");
+    const Statement s = built(query);
+    const Statement copy = s;
+    for (const Statement* tree : {&s, &copy}) {
+        std::vector<TextOffset> offsets;
+        for (const auto& [offset, name] : placed_names(*tree)) {
+            offsets.push_back(offset);
+            EXPECT_EQ(query.substr(offset, name.size()), name) << "at " << offset;
+        }
+        EXPECT_EQ(offsets, expected);
     }
-    EXPECT_EQ(offsets, expected);
 
     // The repeated key is one entry, reached from both places.
-    const auto& written = element.start.properties->written_keys;
+    const auto& single = std::get<SinglePartQuery>(s.query.first.value);
+    const auto& match = std::get<ReadingClause::Match>(single.reading_clauses.at(0).value);
+    const auto& written = match.pattern.at(0).element.start.properties->written_keys;
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[0].entry, 0u);
     EXPECT_EQ(written[1].entry, 1u);
