@@ -1,14 +1,20 @@
 // Time per validate_query on the typical query set, single thread, against a schema that knows
-// the set's labels, types and keys (so the typical run raises warnings only).
+// the set's labels, types and keys (so the typical run raises warnings only); then against that
+// schema upper-cased, where every name is an error with a suggestion and each validation builds
+// the corrected query, with the corrected query's own share.
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "parser/syntax/parse_entries.h"
 #include "schema/schema.h"
 #include "typical_queries.h"
+#include "validator/context.h"
+#include "validator/correction.h"
+#include "validator/query_walk.h"
 #include "validator/validate.h"
 
 namespace {
@@ -97,37 +103,47 @@ tarnwick::Schema upper_cased(const tarnwick::Schema& schema) {
     return out;
 }
 
-// Seconds per validation of `query`, the best of a few rounds.
-double seconds_per_validation(const std::string& query, const tarnwick::Schema& schema, int reps) {
+// Seconds per call of `run`, the best of a few rounds of `reps` calls.
+template <class Run>
+double best_seconds(int reps, Run&& run) {
     double best = 1e30;
     for (int round = 0; round < 5; ++round) {
         const auto t0 = Clock::now();
-        for (int i = 0; i < reps; ++i) {
-            tarnwick::ValidationResult r = tarnwick::validate_query(query, schema);
-            if (!r.syntax_errors.empty()) {
-                std::fprintf(stderr, "query does not parse: %s\n", query.c_str());
-                std::exit(1);
-            }
-        }
+        for (int i = 0; i < reps; ++i) run();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count() / reps;
         if (s < best) best = s;
     }
     return best;
 }
 
+double seconds_per_validation(const std::string& query, const tarnwick::Schema& schema, int reps) {
+    return best_seconds(reps, [&] {
+        tarnwick::ValidationResult r = tarnwick::validate_query(query, schema);
+        if (!r.syntax_errors.empty()) {
+            std::fprintf(stderr, "query does not parse: %s\n", query.c_str());
+            std::exit(1);
+        }
+    });
+}
+
 // Seconds per parse-and-build alone, to tell the checks' share from the parser's.
 double seconds_per_build(const std::string& query, int reps) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < reps; ++i) {
-            auto built = tarnwick::parse_for_validation(query);
-            if (built.index() != 0) std::exit(1);
-        }
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count() / reps;
-        if (s < best) best = s;
-    }
-    return best;
+    return best_seconds(reps, [&] {
+        auto built = tarnwick::parse_for_validation(query);
+        if (built.index() != 0) std::exit(1);
+    });
+}
+
+// Seconds per corrected query alone, from the findings of one checked statement.
+double seconds_per_correction(const std::string& query, const tarnwick::Schema& schema, int reps) {
+    auto built = tarnwick::parse_for_validation(query);
+    const auto& statement = std::get<tarnwick::Statement>(built);
+    tarnwick::ValidationContext context(schema);
+    tarnwick::check_query(context, statement.query);
+    return best_seconds(reps, [&] {
+        auto fixed = tarnwick::corrected_query(query, context.diagnostics, context.fix_sites);
+        if (fixed && fixed->empty()) std::exit(1);
+    });
 }
 
 }  // namespace
@@ -161,13 +177,17 @@ int main() {
                     count_near150, bytes_near150 / count_near150, 1e6 * near150 / count_near150);
     }
     const tarnwick::Schema upper = upper_cased(schema);
-    double fixing = 0;
+    double fixing = 0, correcting = 0;
     int fixed = 0;
     for (const std::string& q : queries) {
         fixing += seconds_per_validation(q, upper, reps / 4);
+        correcting += seconds_per_correction(q, upper, reps / 4);
         fixed += tarnwick::validate_query(q, upper).fixed_query.has_value();
     }
-    std::printf("  every name misspelt (%d corrected queries): %.2f us per query\n", fixed,
-                1e6 * fixing / queries.size());
+    std::printf(
+        "  every name misspelt (%d corrected queries): %.2f us per query, against %.2f us "
+        "plain\n",
+        fixed, 1e6 * fixing / queries.size(), 1e6 * total / queries.size());
+    std::printf("    of which the corrected query %.2f us\n", 1e6 * correcting / queries.size());
     return 0;
 }

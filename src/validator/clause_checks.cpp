@@ -123,7 +123,9 @@ void check_property_item(ValidationContext& context, const Item& item) {
     }
     std::vector<NameAt> keys;
     keys.reserve(item.keys.size());
-    for (std::size_t i = 0; i < item.keys.size(); ++i) keys.push_back(item_name_at(item.keys, i));
+    for (std::size_t i = 0; i < item.keys.size(); ++i) {
+        keys.push_back(listed_name_at(item.keys, item.key_offsets, i));
+    }
     check_property_on_variable(context, item.variable, keys);
 }
 
@@ -132,7 +134,8 @@ void check_item_labels(ValidationContext& context, const Item& item, DiagnosticC
                        std::string_view head) {
     for (std::size_t i = 0; i < item.labels.size(); ++i) {
         if (!context.schema.has_node_label(item.labels[i])) {
-            push_unknown_name(context, code, head, item_name_at(item.labels, i),
+            push_unknown_name(context, code, head,
+                              listed_name_at(item.labels, item.label_offsets, i),
                               context.node_labels());
         }
     }

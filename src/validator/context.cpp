@@ -32,7 +32,17 @@ namespace {
 void add_fix_site(ValidationContext& context, const NameAt& name,
                   std::optional<std::string_view> candidate) {
     if (!candidate) return;
-    context.fix_sites.push_back(FixSite{name.ref, name.name, std::string(*candidate)});
+    if (!name.properties) {
+        context.fix_sites.push_back(FixSite{name.offset, name.name, std::string(*candidate)});
+        return;
+    }
+    const auto* map = std::get_if<Properties::Map>(&name.properties->value);
+    if (!map) return;
+    for (const WrittenKey& key : name.properties->written_keys) {
+        if (key.entry < map->size() && (map->begin() + key.entry)->first == name.name) {
+            context.fix_sites.push_back(FixSite{key.offset, name.name, std::string(*candidate)});
+        }
+    }
 }
 
 }  // namespace

@@ -8,24 +8,26 @@
 #include <utility>
 #include <vector>
 
+#include "parser/syntax/ast.h"
 #include "schema/schema.h"
 #include "validator/diagnostics.h"
-#include "validator/name_positions.h"
 #include "validator/scope.h"
 
 namespace tarnwick {
 
-// A fixable name and what to write in its place, wherever `ref` is found.
+// One place of a fixable name and what to write there.
 struct FixSite {
-    NameRef ref;
+    TextOffset offset;
     std::string_view original;  // the name as written
     std::string replacement;
 };
 
-// A name as written in the query and what holds it.
+// A name as written in the query and where: at `offset`, or, for a key of a pattern's property
+// map (`properties` set), at every place the map wrote that key.
 struct NameAt {
     std::string_view name;
-    NameRef ref;
+    TextOffset offset = kNoOffset;
+    const Properties* properties = nullptr;
 };
 
 class Expression;

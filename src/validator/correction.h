@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/syntax/ast.h"
 #include "validator/context.h"
 #include "validator/diagnostics.h"
 
@@ -19,9 +18,9 @@ std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
 
 // Absent when some error has no suggestion. Otherwise the query with each fix site's name
 // replaced once, in place: strings, comments and other names stay as written. Where two
-// diagnostics fix the same name, the first one raised decides. Sites are placed through
-// `statement`, the tree built from `query`.
-std::optional<std::string> corrected_query(std::string_view query, const Statement& statement,
+// diagnostics fix the same name, the first one raised decides. `sites` are places in `query`,
+// the text the checked tree was built from.
+std::optional<std::string> corrected_query(std::string_view query,
                                            const std::vector<Diagnostic>& diagnostics,
                                            const std::vector<FixSite>& sites);
 

@@ -31,8 +31,7 @@ ValidationResult validate_query(std::string_view query, const Schema& schema) {
 
     result.is_valid = context.errors.empty();
     if (!result.is_valid) {
-        result.fixed_query =
-            corrected_query(query, statement, context.diagnostics, context.fix_sites);
+        result.fixed_query = corrected_query(query, context.diagnostics, context.fix_sites);
     }
     result.errors = context.errors;
     result.semantic_errors = std::move(context.errors);

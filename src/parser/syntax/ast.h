@@ -2,8 +2,10 @@
 //
 // Plain values: every node owns its children, copies deeply and frees its
 // whole subtree. Every name is an owned copy of the query text as written
-// (backticks and case kept); every list keeps source order. The expressions
-// are `Expression`s (expression.h); include either header for the whole tree.
+// (backticks and case kept); every list keeps source order. Labels, types
+// and property keys also keep where they were written, as byte offsets, so
+// a correction can replace them in place. The expressions are `Expression`s
+// (expression.h); include either header for the whole tree.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +20,20 @@ namespace tarnwick {
 
 // ---- Patterns ----
 
+// One key as written in a pattern's property map: the map entry it went to (a key written twice
+// goes to one entry) and where it stands.
+struct WrittenKey {
+    std::uint32_t entry = 0;
+    TextOffset offset = kNoOffset;
+};
+
 struct Properties {
     using Map = PropertyMap;
     struct Parameter {
         std::string name;  // without the "$"
     };
     std::variant<Map, Parameter> value;
+    std::vector<WrittenKey> written_keys;  // every key of a map, in the order written
 };
 
 struct HopRange {
@@ -37,6 +47,7 @@ struct NodePattern {
     std::optional<std::string> variable;
     std::vector<std::string> labels;
     std::optional<Properties> properties;
+    std::vector<TextOffset> label_offsets;  // one per label
 };
 
 struct RelationshipPattern {
@@ -45,6 +56,7 @@ struct RelationshipPattern {
     std::optional<Properties> properties;
     std::optional<HopRange> range;  // present exactly when "*" was written
     Direction direction = Direction::Undirected;
+    std::vector<TextOffset> type_offsets;  // one per type
 };
 
 // One hop of a path: a relationship and the node after it.
@@ -134,6 +146,7 @@ struct SetItem {
         std::string variable;
         std::vector<std::string> keys;  // never empty; n.a.b gives a, b
         Expression value;
+        std::vector<TextOffset> key_offsets;  // one per key
     };
     struct Assign {
         std::string variable;
@@ -146,6 +159,7 @@ struct SetItem {
     struct Labels {
         std::string variable;
         std::vector<std::string> labels;
+        std::vector<TextOffset> label_offsets;  // one per label
     };
     std::variant<Property, Assign, AddAssign, Labels> value;
 };
@@ -154,10 +168,12 @@ struct RemoveItem {
     struct Labels {
         std::string variable;
         std::vector<std::string> labels;
+        std::vector<TextOffset> label_offsets;  // one per label
     };
     struct Property {
         std::string variable;
         std::vector<std::string> keys;
+        std::vector<TextOffset> key_offsets;  // one per key
     };
     std::variant<Labels, Property> value;
 };

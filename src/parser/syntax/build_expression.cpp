@@ -256,8 +256,8 @@ Expression build_expression(const ParseTree& tree, Index node) {
             case Rule::property_lookup: {
                 const Index key = child_at(tree, op, 0);
                 if (key == kNoNode) fail("Property lookup missing key");
-                current =
-                    Expression::PropertyLookup{ExprBox(std::move(current)), text_of(tree, key)};
+                current = Expression::PropertyLookup{ExprBox(std::move(current)),
+                                                     text_of(tree, key), tree.start(key)};
                 break;
             }
             case Rule::subscript_op: {

@@ -1,5 +1,7 @@
 // Patterns: parts, elements with their hops, node and relationship patterns,
 // hop ranges, and the property maps they share with map literals.
+#include <algorithm>
+
 #include "parser/syntax/builders.h"
 #include "parser/syntax/literal_values.h"
 
@@ -70,7 +72,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 pattern.variable = text_of(tree, c);
                 break;
             case Rule::node_labels:
-                pattern.labels = collect_label_names(tree, c);
+                collect_label_names(tree, c, pattern.labels, pattern.label_offsets);
                 break;
             case Rule::properties:
                 pattern.properties = build_properties(tree, c);
@@ -98,7 +100,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 pattern.variable = text_of(tree, c);
                 break;
             case Rule::rel_types:
-                pattern.types = collect_rel_type_names(tree, c);
+                collect_rel_type_names(tree, c, pattern.types, pattern.type_offsets);
                 break;
             case Rule::range_literal:
                 pattern.range = read_hop_range(tree, c);
@@ -134,16 +136,24 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
 [[gnu::noinline]] Properties build_properties(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty properties");
-    if (tree.rule(first) == Rule::map_literal) return {build_map_literal(tree, first)};
+    if (tree.rule(first) == Rule::map_literal) {
+        Properties properties;
+        properties.value = read_map_literal(tree, first, &properties.written_keys);
+        return properties;
+    }
     if (tree.rule(first) == Rule::parameter) {
         std::string_view name = tree.node_text(first);
         while (!name.empty() && name.front() == '$') name.remove_prefix(1);
-        return {Properties::Parameter{std::string(name)}};
+        return {Properties::Parameter{std::string(name)}, {}};
     }
     fail("Unknown properties type");
 }
 
 [[gnu::noinline]] PropertyMap build_map_literal(const ParseTree& tree, Index node) {
+    return read_map_literal(tree, node, nullptr);
+}
+
+PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written) {
     PropertyMap map;
     for (Index pair : children(tree, node)) {
         if (tree.rule(pair) != Rule::property_key_value_pair) continue;
@@ -151,17 +161,43 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
         if (key == kNoNode) fail("Map missing key");
         const Index value = next_child(tree, pair, key);
         if (value == kNoNode) fail("Map missing value");
+        const std::size_t before = map.size();
         map.insert_or_assign(text_of(tree, key), ExprBox(build_expression(tree, value)));
+        if (!written) continue;
+        std::ptrdiff_t entry = static_cast<std::ptrdiff_t>(before);
+        if (map.size() == before) {
+            // A repeated key went to its first entry; this place is kept all the same.
+            const std::string_view text = tree.node_text(key);
+            entry = std::find_if(map.begin(), map.end(),
+                                 [&](const auto& e) { return e.first == text; }) -
+                    map.begin();
+        }
+        written->push_back({static_cast<std::uint32_t>(entry), tree.start(key)});
     }
     return map;
 }
 
-std::vector<std::string> collect_label_names(const ParseTree& tree, Index node) {
-    return build_each(tree, node, Rule::label_name, text_of);
+namespace {
+
+void collect_names(const ParseTree& tree, Index node, Rule rule, std::vector<std::string>& names,
+                   std::vector<TextOffset>& offsets) {
+    for (Index c : children(tree, node)) {
+        if (tree.rule(c) != rule) continue;
+        names.push_back(text_of(tree, c));
+        offsets.push_back(tree.start(c));
+    }
 }
 
-std::vector<std::string> collect_rel_type_names(const ParseTree& tree, Index node) {
-    return build_each(tree, node, Rule::rel_type_name, text_of);
+}  // namespace
+
+void collect_label_names(const ParseTree& tree, Index node, std::vector<std::string>& labels,
+                         std::vector<TextOffset>& offsets) {
+    collect_names(tree, node, Rule::label_name, labels, offsets);
+}
+
+void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<std::string>& types,
+                            std::vector<TextOffset>& offsets) {
+    collect_names(tree, node, Rule::rel_type_name, types, offsets);
 }
 
 }  // namespace tarnwick::syntax

@@ -73,16 +73,19 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     const Index second = first == kNoNode ? kNoNode : next_child(tree, node, first);
     if (second == kNoNode) fail("Invalid SET item");
     if (tree.rule(first) == Rule::property_expression) {
-        auto [variable, keys] = build_property_expression(tree, first);
-        return {SetItem::Property{std::move(variable), std::move(keys),
-                                  build_expression(tree, second)}};
+        PropertyExpression target = build_property_expression(tree, first);
+        return {SetItem::Property{std::move(target.variable), std::move(target.keys),
+                                  build_expression(tree, second), std::move(target.key_offsets)}};
     }
     if (tree.rule(first) != Rule::variable) fail("Unknown SET item");
     std::string variable = text_of(tree, first);
     if (keyword_follows(tree, node, offset_in(tree, node, tree.end(first)), "+="))
         return {SetItem::AddAssign{std::move(variable), build_expression(tree, second)}};
-    if (tree.rule(second) == Rule::node_labels)
-        return {SetItem::Labels{std::move(variable), collect_label_names(tree, second)}};
+    if (tree.rule(second) == Rule::node_labels) {
+        SetItem::Labels labels{std::move(variable), {}, {}};
+        collect_label_names(tree, second, labels.labels, labels.label_offsets);
+        return {std::move(labels)};
+    }
     return {SetItem::Assign{std::move(variable), build_expression(tree, second)}};
 }
 
@@ -90,27 +93,28 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty remove_item");
     if (tree.rule(first) == Rule::property_expression) {
-        auto [variable, keys] = build_property_expression(tree, first);
-        return {RemoveItem::Property{std::move(variable), std::move(keys)}};
+        PropertyExpression target = build_property_expression(tree, first);
+        return {RemoveItem::Property{std::move(target.variable), std::move(target.keys),
+                                     std::move(target.key_offsets)}};
     }
     if (tree.rule(first) != Rule::variable) fail("Unknown REMOVE item");
-    RemoveItem::Labels labels{text_of(tree, first), {}};
+    RemoveItem::Labels labels{text_of(tree, first), {}, {}};
     const Index second = next_child(tree, node, first);
     if (second != kNoNode && tree.rule(second) == Rule::node_labels)
-        labels.labels = collect_label_names(tree, second);
+        collect_label_names(tree, second, labels.labels, labels.label_offsets);
     return {std::move(labels)};
 }
 
-std::pair<std::string, std::vector<std::string>> build_property_expression(const ParseTree& tree,
-                                                                           Index node) {
-    std::pair<std::string, std::vector<std::string>> out;
+PropertyExpression build_property_expression(const ParseTree& tree, Index node) {
+    PropertyExpression out;
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == Rule::variable) {
-            out.first = text_of(tree, c);
+            out.variable = text_of(tree, c);
         } else if (tree.rule(c) == Rule::property_lookup) {
             const Index key = child_at(tree, c, 0);
             if (key == kNoNode) fail("Property lookup missing key");
-            out.second.push_back(text_of(tree, key));
+            out.keys.push_back(text_of(tree, key));
+            out.key_offsets.push_back(tree.start(key));
         }
     }
     return out;

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -45,8 +44,12 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node);
 SetItem build_set_item(const ParseTree& tree, Index node);
 RemoveItem build_remove_item(const ParseTree& tree, Index node);
 // The variable text and the looked-up keys of a property_expression.
-std::pair<std::string, std::vector<std::string>> build_property_expression(const ParseTree& tree,
-                                                                           Index node);
+struct PropertyExpression {
+    std::string variable;
+    std::vector<std::string> keys;
+    std::vector<TextOffset> key_offsets;  // where each key was written
+};
+PropertyExpression build_property_expression(const ParseTree& tree, Index node);
 
 // Patterns
 std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node);
@@ -60,8 +63,13 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
 HopRange read_hop_range(const ParseTree& tree, Index node);
 Properties build_properties(const ParseTree& tree, Index node);
 PropertyMap build_map_literal(const ParseTree& tree, Index node);
-std::vector<std::string> collect_label_names(const ParseTree& tree, Index node);
-std::vector<std::string> collect_rel_type_names(const ParseTree& tree, Index node);
+// build_map_literal that also appends, when `written` is given, each key's place.
+PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written);
+// Append the names of a node_labels or rel_types node, and where each was written.
+void collect_label_names(const ParseTree& tree, Index node, std::vector<std::string>& labels,
+                         std::vector<TextOffset>& offsets);
+void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<std::string>& types,
+                            std::vector<TextOffset>& offsets);
 
 // Expressions
 Expression build_expression(const ParseTree& tree, Index node);

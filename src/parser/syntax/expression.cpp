@@ -66,7 +66,7 @@ Expression::ListLiteral shallow(const Expression::ListLiteral& n, CopyJobs& jobs
     return {copy_slots(n.elements, jobs)};
 }
 Expression::PropertyLookup shallow(const Expression::PropertyLookup& n, CopyJobs& jobs) {
-    return {copy_slot(n.object, jobs), n.key};
+    return {copy_slot(n.object, jobs), n.key, n.key_offset};
 }
 Expression::Subscript shallow(const Expression::Subscript& n, CopyJobs& jobs) {
     ExprBox list = copy_slot(n.list, jobs);

@@ -46,6 +46,12 @@ struct RegularQuery;
 
 using ExprBox = Box<Expression>;
 
+// Where a name that a correction may replace was written: the byte offset of its first byte in
+// the query text. Its length is the name's own, since names are kept exactly as written.
+using TextOffset = std::uint32_t;
+// The place of a name that was not read from a query text (a tree built by hand): never replaced.
+inline constexpr TextOffset kNoOffset = static_cast<TextOffset>(-1);
+
 struct KeyedTextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
@@ -105,6 +111,7 @@ struct Variable {
 struct PropertyLookup {
     ExprBox object;
     std::string key;
+    TextOffset key_offset = kNoOffset;
 };
 struct Subscript {
     ExprBox list;

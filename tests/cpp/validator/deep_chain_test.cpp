@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
-// The correction parses the text again and pairs its names with the tree, also without
-// recursion per operand.
+// Every term of a long chain is corrected at its own place, also without recursion per
+// operand.
 TEST(DeepChainCorrectionTest, FixesEveryTerm) {
     const std::string query = "MATCH (n:Person) RETURN " + chain("n.nme", " + n.nme", kTerms);
     ValidationResult result;
