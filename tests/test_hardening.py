@@ -208,7 +208,7 @@ HOSTILE_JSON = [
     ('{"nodes": {"A\\u0000": []}, "relationships": {"T": ["A", "B", ["\\ud83d\\ude00"]]}}',
      None),
     ('{"nodes": {"A": ["\\ud800"]}, "relationships": {}}',
-     BAD + "lone leading surrogate in hex escape"),
+     BAD + "unexpected end of hex escape"),
     ('{"nodes": {}, "relationships": {"T": ["A", "B", [], 4]}}', BAD + "trailing characters"),
     ("\x00{}", BAD + "expected value"),
     ("", BAD + "EOF while parsing a value"),
