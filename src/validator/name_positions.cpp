@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "parser/grammar/parse.h"
+#include "util/stack_guard.h"
 
 namespace tarnwick {
 namespace {
@@ -121,6 +122,7 @@ class TreeWalk {
     std::vector<const std::vector<std::string>*> items;  // null for an item without names
 
     void query(const RegularQuery& q) {
+        check_stack();
         single(q.first);
         for (const UnionPart& part : q.unions) single(part.query);
     }
@@ -132,6 +134,7 @@ class TreeWalk {
     // Look-ups are taken in post-order, which is the order of their keys; map values in the
     // order their keys are written (the tree's maps iterate in their own order).
     void expr(const Expression& root) {
+        check_stack();
         std::vector<std::pair<const Expression*, bool>> work{{&root, false}};
         while (!work.empty()) {
             const auto [e, leaving] = work.back();
@@ -224,6 +227,7 @@ class TreeWalk {
     }
 
     void updating(const UpdatingClause& c) {
+        check_stack();
         if (const auto* create = std::get_if<UpdatingClause::Create>(&c.value)) {
             parts(create->pattern);
         } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&c.value)) {
