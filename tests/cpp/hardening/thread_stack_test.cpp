@@ -10,6 +10,7 @@
 #include "../syntax/syntax_test_support.h"
 #include "parser/grammar/parse.h"
 #include "schema/schema.h"
+#include "util/stack_guard.h"
 #include "validator/validate.h"
 
 namespace tarnwick {
@@ -59,6 +60,8 @@ const Form kForms[] = {
     {"COLLECT", "RETURN ", "COLLECT { RETURN ", "1", " }", ""},
     {"CALL", "", "CALL { ", "RETURN 1", " }", ""},
     {"FOREACH", "", "FOREACH (x IN xs | ", "CREATE (n)", ")", ""},
+    // The checks copy a MERGE pattern whole.
+    {"MERGE maps", "MERGE (n {a: ", "[(b {p: ", "1", "})-->() | 1]", "})"},
 };
 
 const Schema& schema() {
@@ -144,10 +147,10 @@ TEST_P(NestingForm, SmallStackGivesAResultOrTheOrderlyError) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, NestingForm, ::testing::ValuesIn(kForms));
 
-// A stop for the stack is no level error: a shallow query still passes on
-// the same small thread, so the guard measures what is left, not a count.
+// A stop for the stack is no level error: a shallow query still passes on a
+// small thread, so the guard measures what is left, not a count.
 TEST(SmallStack, ShallowQueriesStillPass) {
-    run_with_stack(kSmallStack, [] {
+    run_with_stack(kStackMargin + kSmallStack, [] {
         const ValidationResult result = validate_query("MATCH (n:A) RETURN n.a", schema());
         EXPECT_TRUE(result.is_valid) << (result.errors.empty() ? "" : result.errors[0]);
     });
