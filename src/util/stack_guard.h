@@ -12,7 +12,14 @@ namespace tarnwick {
 // checks, and throwing and reporting the stop. Instrumented frames are
 // several times larger than optimised ones.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr std::size_t kStackMargin = std::size_t{96} << 10;
+#define TARNWICK_STACK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNWICK_STACK_ASAN 1
+#endif
+#endif
+#if defined(TARNWICK_STACK_ASAN)
+inline constexpr std::size_t kStackMargin = std::size_t{48} << 10;
 #elif defined(__OPTIMIZE__)
 inline constexpr std::size_t kStackMargin = std::size_t{20} << 10;
 #else

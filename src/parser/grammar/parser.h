@@ -457,7 +457,7 @@ class Parser {
     // furthest such start: an alternative tried first may count levels
     // that the reading which matches does not have.
     template <class F>
-    bool level(std::uint32_t start, F&& inside) {
+    [[gnu::always_inline]] bool level(std::uint32_t start, F&& inside) {
         if (depth_ >= kMaxNestingDepth) {
             refused_at_ = refused_ ? std::max(refused_at_, start) : start;
             refused_ = true;
