@@ -4,6 +4,8 @@ Each nesting form counts one level a nesting: 100 pass and 101 are a syntax erro
 thread with a small stack, deep text gives a result or the orderly "nests too deeply" error
 through validate, validate_batch and parse_query, never a crash.
 """
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -117,3 +119,15 @@ def test_a_batch_from_a_small_stack_runs_on_the_pool_stacks():
             assert not result.syntax_errors, result.syntax_errors
         else:
             assert result.syntax_errors[0].endswith(LEVEL_STOP)
+
+
+def test_main_thread_with_an_unlimited_stack_rlimit():
+    # The main thread's bounds come from the rlimit; "unlimited" must still give sane ones.
+    code = ("import _tarnwick as t; v = t.Tarnwick(t.Schema({}, {}));"
+            "print(bool(v.validate('RETURN ' + '(' * 100 + '1' + ')' * 100).syntax_errors),"
+            " v.validate('RETURN ' + '(' * 1000 + '1' + ')' * 1000).syntax_errors[0]"
+            f".endswith({LEVEL_STOP!r}))")
+    done = subprocess.run(["bash", "-c", 'ulimit -s unlimited && exec "$0" -c "$1"',
+                           sys.executable, code], capture_output=True, text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["False", "True"]

@@ -147,6 +147,24 @@ TEST_P(NestingForm, SmallStackGivesAResultOrTheOrderlyError) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, NestingForm, ::testing::ValuesIn(kForms));
 
+// The floor lies below the running frame and within the thread's own stack
+// (a reused stack may be larger than the one asked for), on the main thread
+// and on new threads alike.
+TEST(StackFloor, LiesWithinTheThreadsStack) {
+    constexpr std::uintptr_t kLargestStack = std::uintptr_t{64} << 20;
+    const auto frame = [] { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); };
+    EXPECT_LT(stack_floor(), frame());
+    EXPECT_LT(frame() - stack_floor(), kLargestStack);
+    for (std::size_t size : {std::size_t{1} << 20, std::size_t{4} << 20}) {
+        run_with_stack(size, [&] {
+            const std::uintptr_t floor = stack_floor();
+            EXPECT_LT(floor, frame());
+            EXPECT_LT(frame() - floor, kLargestStack);
+            EXPECT_EQ(stack_floor(), floor);  // learned once
+        });
+    }
+}
+
 // A stop for the stack is no level error: a shallow query still passes on a
 // small thread, so the guard measures what is left, not a count.
 TEST(SmallStack, ShallowQueriesStillPass) {
