@@ -8,6 +8,7 @@
 
 #include "bindings/py_results.h"
 #include "parser/syntax/parse_entries.h"
+#include "util/stack_guard.h"
 
 namespace tarnwick::bindings {
 
@@ -31,6 +32,7 @@ struct Found {
 void collect_query_info(const SingleQuery& query, const Found& found);
 
 void collect_regular_query(const RegularQuery& query, const Found& found) {
+    check_stack();
     collect_query_info(query.first, found);
     for (const UnionPart& part : query.unions) collect_query_info(part.query, found);
 }
@@ -38,6 +40,7 @@ void collect_regular_query(const RegularQuery& query, const Found& found) {
 // Iterative over the expression tree, so chains of any length fit the stack; it only
 // recurses into subqueries, whose depth the parser bounds.
 void collect_expression_info(const Expression& root, TextSet& keys) {
+    check_stack();
     struct Visitor {
         TextSet& keys;
         bool enter(const Expression& e) {
@@ -148,7 +151,13 @@ QueryInfo query_info(std::string_view query) {
     TextSet labels;
     TextSet types;
     TextSet keys;
-    collect_regular_query(std::get<Statement>(parsed).query, Found{labels, types, keys});
+    try {
+        collect_regular_query(std::get<Statement>(parsed).query, Found{labels, types, keys});
+    } catch (const StackExhausted&) {
+        // The walk ran low on stack: reported as the builder would have.
+        info.errors.push_back(CypherError::parse(kStackStopMessage).display());
+        return info;
+    }
     info.is_valid = true;
     info.labels_used = sorted(std::move(labels));
     info.rel_types_used = sorted(std::move(types));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "util/stack_guard.h"
 #include "validator/binding.h"
 #include "validator/expression_checks.h"
 #include "validator/name_sites.h"
@@ -205,6 +206,7 @@ void check_reading_clause(ValidationContext& context, const ReadingClause& claus
 }
 
 void check_updating_clause(ValidationContext& context, const UpdatingClause& clause) {
+    check_stack();
     if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
         for (const PatternPart& part : create->pattern) {
             check_pattern_element(context, part.element);

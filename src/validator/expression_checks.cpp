@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "util/stack_guard.h"
 #include "validator/binding.h"
 #include "validator/known_functions.h"
 #include "validator/name_sites.h"
@@ -211,6 +212,7 @@ class Walk {
 }  // namespace
 
 void check_expression(ValidationContext& context, const Expression& expression) {
+    check_stack();
     Walk(context).run(expression);
 }
 

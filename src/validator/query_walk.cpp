@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "util/stack_guard.h"
 #include "validator/binding.h"
 #include "validator/clause_checks.h"
 #include "validator/expression_checks.h"
@@ -75,6 +76,7 @@ void check_single_query(ValidationContext& context, const SingleQuery& query) {
 }  // namespace
 
 void check_query(ValidationContext& context, const RegularQuery& query) {
+    check_stack();
     if (query.unions.empty()) {
         check_single_query(context, query.first);
         return;

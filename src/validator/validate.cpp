@@ -3,35 +3,48 @@
 #include <variant>
 
 #include "parser/syntax/parse_entries.h"
+#include "util/stack_guard.h"
 #include "validator/context.h"
 #include "validator/correction.h"
 #include "validator/query_walk.h"
 
 namespace tarnwick {
 
-ValidationResult validate_query(std::string_view query, const Schema& schema) {
+namespace {
+
+// The one E101 result of a text that gave no statement to check.
+ValidationResult failed_parse(ParseFailure failure) {
     ValidationResult result;
-    std::variant<Statement, ParseFailure> parsed = parse_for_validation(query);
-    if (auto* failure = std::get_if<ParseFailure>(&parsed)) {
-        result.is_valid = false;
-        result.errors.push_back(failure->message);
-        result.syntax_errors.push_back(failure->message);
-        Diagnostic diagnostic{std::move(failure->message), std::nullopt, std::nullopt,
-                              Severity::Error, DiagnosticCode::ParseError};
-        if (failure->position) {
-            diagnostic.position =
-                DiagnosticPosition{failure->position->line, failure->position->column};
-        }
-        result.diagnostics.push_back(std::move(diagnostic));
-        return result;
+    result.is_valid = false;
+    result.errors.push_back(failure.message);
+    result.syntax_errors.push_back(failure.message);
+    Diagnostic diagnostic{std::move(failure.message), std::nullopt, std::nullopt, Severity::Error,
+                          DiagnosticCode::ParseError};
+    if (failure.position) {
+        diagnostic.position = DiagnosticPosition{failure.position->line, failure.position->column};
     }
+    result.diagnostics.push_back(std::move(diagnostic));
+    return result;
+}
+
+}  // namespace
+
+ValidationResult validate_query(std::string_view query, const Schema& schema) {
+    std::variant<Statement, ParseFailure> parsed = parse_for_validation(query);
+    if (auto* failure = std::get_if<ParseFailure>(&parsed))
+        return failed_parse(std::move(*failure));
     const Statement& statement = std::get<Statement>(parsed);
     ValidationContext context(schema);
-    check_query(context, statement.query);
-
-    result.is_valid = context.errors.empty();
-    if (!result.is_valid) {
-        result.fixed_query = corrected_query(query, context.diagnostics, context.fix_sites);
+    ValidationResult result;
+    try {
+        check_query(context, statement.query);
+        result.is_valid = context.errors.empty();
+        if (!result.is_valid) {
+            result.fixed_query = corrected_query(query, context.diagnostics, context.fix_sites);
+        }
+    } catch (const StackExhausted&) {
+        // The checks ran low on stack: reported as the builder would have.
+        return failed_parse({CypherError::parse(kStackStopMessage).display(), std::nullopt});
     }
     result.errors = context.errors;
     result.semantic_errors = std::move(context.errors);

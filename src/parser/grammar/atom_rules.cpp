@@ -29,8 +29,10 @@ bool Parser::atom() {
 }
 
 bool Parser::parenthesized_expr() {
-    return normal_from(next_is('('), Rule::parenthesized_expr,
-                       [&] { return lit('(') && sk() && expression() && sk() && lit(')'); });
+    return normal_from(next_is('('), Rule::parenthesized_expr, [&] {
+        const std::uint32_t start = pos_;
+        return lit('(') && sk() && level(start, [&] { return expression() && sk() && lit(')'); });
+    });
 }
 
 bool Parser::count_star() {
@@ -41,42 +43,53 @@ bool Parser::count_star() {
 
 // function_name "(" DISTINCT? (expression ("," expression)*)? ")"
 bool Parser::function_invocation() {
-    return normal_first(next_starts_identifier(), Rule::function_name, Rule::function_invocation,
-                        [&] {
-                            return function_name() && sk() && lit('(') && sk() &&
-                                   opt([&] { return word("DISTINCT"); }) && sk() &&
-                                   opt([&] { return comma_list([&] { return expression(); }); }) &&
-                                   sk() && lit(')');
-                        });
+    return normal_first(
+        next_starts_identifier(), Rule::function_name, Rule::function_invocation, [&] {
+            const std::uint32_t start = pos_;
+            return function_name() && sk() && lit('(') && sk() && level(start, [&] {
+                       return opt([&] { return word("DISTINCT"); }) && sk() &&
+                              opt([&] { return comma_list([&] { return expression(); }); }) &&
+                              sk() && lit(')');
+                   });
+        });
 }
 
 // REDUCE "(" variable "=" expression "," variable IN expression "|" expression ")"
 bool Parser::reduce_expression() {
     return normal_from(next_folded() == 'r', Rule::reduce_expression, [&] {
-        return word("REDUCE") && sk() && lit('(') && sk() && variable() && sk() && lit('=') &&
-               sk() && expression() && sk() && lit(',') && sk() && variable() && sk() &&
-               word("IN") && sk() && expression() && sk() && lit('|') && sk() && expression() &&
-               sk() && lit(')');
+        const std::uint32_t start = pos_;
+        return word("REDUCE") && sk() && lit('(') && sk() && level(start, [&] {
+                   return variable() && sk() && lit('=') && sk() && expression() && sk() &&
+                          lit(',') && sk() && variable() && sk() && word("IN") && sk() &&
+                          expression() && sk() && lit('|') && sk() && expression() && sk() &&
+                          lit(')');
+               });
     });
 }
 
 // CASE expression? (WHEN expression THEN expression)+ (ELSE expression)? END
 bool Parser::case_expression() {
     return normal_from(next_folded() == 'c', Rule::case_expression, [&] {
-        return word("CASE") && sk() && opt([&] { return expression(); }) && sk() && plus([&] {
-                   return word("WHEN") && sk() && expression() && sk() && word("THEN") && sk() &&
-                          expression();
-               }) &&
-               sk() && opt([&] { return word("ELSE") && sk() && expression(); }) && sk() &&
-               word("END");
+        const std::uint32_t start = pos_;
+        return word("CASE") && sk() && level(start, [&] {
+                   return opt([&] { return expression(); }) && sk() && plus([&] {
+                              return word("WHEN") && sk() && expression() && sk() && word("THEN") &&
+                                     sk() && expression();
+                          }) &&
+                          sk() && opt([&] { return word("ELSE") && sk() && expression(); }) &&
+                          sk() && word("END");
+               });
     });
 }
 
 // "[" filter_expression ("|" expression)? "]"
 bool Parser::list_comprehension() {
     return normal_from(next_is('['), Rule::list_comprehension, [&] {
-        return lit('[') && sk() && filter_expression() && sk() &&
-               opt([&] { return lit('|') && sk() && expression(); }) && sk() && lit(']');
+        const std::uint32_t start = pos_;
+        return lit('[') && sk() && level(start, [&] {
+                   return filter_expression() && sk() &&
+                          opt([&] { return lit('|') && sk() && expression(); }) && sk() && lit(']');
+               });
     });
 }
 
@@ -95,36 +108,47 @@ bool Parser::id_in_coll() {
 bool Parser::quantifier_expression() {
     return normal_from(next_folded() == 'a' || next_folded() == 'n' || next_folded() == 's',
                        Rule::quantifier_expression, [&] {
+                           const std::uint32_t start = pos_;
                            return (word("ALL") || word("ANY") || word("NONE") || word("SINGLE")) &&
-                                  sk() && lit('(') && sk() && filter_expression() && sk() &&
-                                  lit(')');
+                                  sk() && lit('(') && sk() && level(start, [&] {
+                                      return filter_expression() && sk() && lit(')');
+                                  });
                        });
 }
 
 // "[" pattern_element (WHERE expression)? "|" expression "]"
 bool Parser::pattern_comprehension() {
     return normal_from(next_is('['), Rule::pattern_comprehension, [&] {
-        return lit('[') && sk() && pattern_element() && sk() &&
-               opt([&] { return word("WHERE") && sk() && expression(); }) && sk() && lit('|') &&
-               sk() && expression() && sk() && lit(']');
+        const std::uint32_t start = pos_;
+        return lit('[') && sk() && level(start, [&] {
+                   return pattern_element() && sk() &&
+                          opt([&] { return word("WHERE") && sk() && expression(); }) && sk() &&
+                          lit('|') && sk() && expression() && sk() && lit(']');
+               });
     });
 }
 
 bool Parser::exists_subquery() {
     return normal_from(next_folded() == 'e', Rule::exists_subquery, [&] {
-        return word("EXISTS") && sk() && lit('{') && sk() && pattern() && sk() && lit('}');
+        const std::uint32_t start = pos_;
+        return word("EXISTS") && sk() && lit('{') && sk() &&
+               level(start, [&] { return pattern() && sk() && lit('}'); });
     });
 }
 
 bool Parser::count_subquery() {
     return normal_from(next_folded() == 'c', Rule::count_subquery, [&] {
-        return word("COUNT") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
+        const std::uint32_t start = pos_;
+        return word("COUNT") && sk() && lit('{') && sk() &&
+               level(start, [&] { return regular_query() && sk() && lit('}'); });
     });
 }
 
 bool Parser::collect_subquery() {
     return normal_from(next_folded() == 'c', Rule::collect_subquery, [&] {
-        return word("COLLECT") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
+        const std::uint32_t start = pos_;
+        return word("COLLECT") && sk() && lit('{') && sk() &&
+               level(start, [&] { return regular_query() && sk() && lit('}'); });
     });
 }
 

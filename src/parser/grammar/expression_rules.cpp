@@ -120,15 +120,20 @@ bool Parser::property_lookup() {
 }
 
 bool Parser::subscript_op() {
-    return normal_from(next_is('['), Rule::subscript_op,
-                       [&] { return lit('[') && sk() && expression() && sk() && lit(']'); });
+    return normal_from(next_is('['), Rule::subscript_op, [&] {
+        const std::uint32_t start = pos_;
+        return lit('[') && sk() && level(start, [&] { return expression() && sk() && lit(']'); });
+    });
 }
 
 // "[" expression? ".." expression? "]"
 bool Parser::list_slice_op() {
     return normal_from(next_is('['), Rule::list_slice_op, [&] {
-        return lit('[') && sk() && opt([&] { return expression(); }) && sk() && lit("..") && sk() &&
-               opt([&] { return expression(); }) && sk() && lit(']');
+        const std::uint32_t start = pos_;
+        return lit('[') && sk() && level(start, [&] {
+                   return opt([&] { return expression(); }) && sk() && lit("..") && sk() &&
+                          opt([&] { return expression(); }) && sk() && lit(']');
+               });
     });
 }
 

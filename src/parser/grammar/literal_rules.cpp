@@ -13,7 +13,7 @@ bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
 bool Parser::literal() {
     return normal_from(may_begin_literal(), Rule::literal, [&] {
         return float_literal() || integer_literal() || string_literal() || boolean_literal() ||
-               null_literal() || list_literal() || map_literal();
+               null_literal() || list_literal() || map_value();
     });
 }
 
@@ -72,9 +72,18 @@ bool Parser::null_literal() {
 // "[" (expression ("," expression)*)? "]"
 bool Parser::list_literal() {
     return normal_from(next_is('['), Rule::list_literal, [&] {
-        return lit('[') && sk() && opt([&] { return comma_list([&] { return expression(); }); }) &&
-               sk() && lit(']');
+        const std::uint32_t start = pos_;
+        return lit('[') && sk() && level(start, [&] {
+                   return opt([&] { return comma_list([&] { return expression(); }); }) && sk() &&
+                          lit(']');
+               });
     });
+}
+
+// A map written as a value is a level; the property map of a pattern is part
+// of its node or relationship and is not.
+bool Parser::map_value() {
+    return next_is('{') ? level(pos_, [&] { return map_literal(); }) : map_literal();
 }
 
 // "{" (property_key_value_pair ("," property_key_value_pair)*)? "}"

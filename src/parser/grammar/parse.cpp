@@ -153,12 +153,16 @@ ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats)
     } catch (const grammar::TooDeep& deep) {
         if (stats) parser.fill_stats(*stats);
         if (query.size() > kKeepBuffersUpTo) parser = grammar::Parser();
-        return grammar::make_error(query, deep.position, {}, true);
+        GrammarError error = grammar::make_error(query, deep.position, {}, true);
+        error.out_of_stack = true;
+        return error;
     }
     if (stats) parser.fill_stats(*stats);
     ParseOutcome outcome;
     if (matched) {
         outcome = ParseTree(query, parser.take_nodes());
+    } else if (parser.refused_a_level()) {
+        outcome = grammar::make_error(query, parser.refused_level_start(), {}, true);
     } else {
         std::vector<Rule> expected = parser.expected_rules();
         if (expected.empty()) expected.push_back(start);  // a silent start rule records nothing

@@ -13,7 +13,8 @@
 namespace tarnwick {
 
 // A failed parse. When `too_deep` is set the text nested past the nesting
-// bound: `expected` is empty and the message says so instead of listing rules.
+// bound, or past what the thread's stack holds when `out_of_stack` is set
+// too: `expected` is empty and the message says so instead of listing rules.
 struct GrammarError {
     std::vector<Rule> expected;  // sorted by Rule value, no duplicates
     std::uint32_t position = 0;  // byte offset
@@ -21,20 +22,24 @@ struct GrammarError {
     std::uint32_t column = 1;    // 1-based, in characters
     std::string line_text;       // the line holding `position`, without "\r" or "\n"
     bool too_deep = false;
+    bool out_of_stack = false;
 };
 
 using ParseOutcome = std::variant<ParseTree, GrammarError>;
 
-// The one nesting bound of the system. A level is one running `expression`,
-// `reading_clause` or `updating_clause`: every cycle of the grammar passes
-// through one of them, so each bracket, brace, CASE or subquery costs about
-// one level, and between two levels the parse tree grows by at most
-// kTreeDepthPerLevel nodes. Deeper text fails with `too_deep` set, at the
-// start of the first level past the bound. At the bound, parsing itself
-// uses under 180 KiB of stack in an optimised build (0.4 to 1.8 KiB a level),
-// which leaves most of a 1 MiB thread stack to the tree's readers.
+// The one nesting bound of the system. A level is what a reader counts as
+// one: the inside of a parenthesis, list, map value, subscript or slice, a
+// function or procedure call, CASE, a list or pattern comprehension, a
+// quantifier, REDUCE, shortestPath, an EXISTS, COUNT, COLLECT or CALL
+// subquery, or FOREACH. The outermost expression is no level, and neither
+// is a pattern's node, relationship or property map. Every cycle of the
+// grammar passes through a level, and between two levels the parse tree
+// grows by at most kTreeDepthPerLevel nodes. Deeper text fails with
+// `too_deep` set, at the start of the first level past the bound. Apart
+// from the bound, a parse stops the same way where the thread's stack runs
+// low (util/stack_guard.h).
 inline constexpr std::uint32_t kMaxNestingDepth = 100;
-inline constexpr std::uint32_t kTreeDepthPerLevel = 24;
+inline constexpr std::uint32_t kTreeDepthPerLevel = 28;
 // No parse tree that passes the bound is deeper than this.
 inline constexpr std::uint32_t kMaxTreeDepth = (kMaxNestingDepth + 1) * kTreeDepthPerLevel;
 

@@ -30,6 +30,9 @@ void Parser::reset(std::string_view text) {
     depth_ = 0;
     peak_ = 0;
     max_depth_ = 0;
+    refused_ = false;
+    refused_at_ = 0;
+    stack_floor_ = stack_floor();
     stack_top_ = stack_low_ = frame_address();
     calls_ = 0;
     memo_hits_ = 0;
@@ -71,11 +74,8 @@ void Parser::make_node_with_children(Rule r, std::uint32_t start, std::size_t ma
 
 // A memoised run records into a fresh attempt record stacked on top of the
 // current one, so its effect can be stored and replayed exactly.
-Parser::Frame Parser::enter_level() {
+Parser::Frame Parser::enter_memo() {
     const Frame frame{attempt_pos_, base_, peak_};
-    if (depth_ + 1 > kMaxNestingDepth) throw TooDeep{pos_};
-    ++depth_;
-    max_depth_ = std::max(max_depth_, depth_);
     peak_ = depth_;
     stack_low_ = std::min(stack_low_, frame_address());
     base_ = expected_.size();
@@ -83,7 +83,7 @@ Parser::Frame Parser::enter_level() {
     return frame;
 }
 
-std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t start) {
+std::uint32_t Parser::leave_memo(const Frame& frame, bool ok, std::uint32_t start) {
     const std::size_t fresh_base = base_;
     const std::uint32_t inner_attempt = attempt_pos_;
     MemoEntry e{};
@@ -103,7 +103,7 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
                               expected_.end());
     }
     e.peak = peak_ - depth_;
-    --depth_;
+    e.capped = depth_ + e.peak > kMaxNestingDepth;
     peak_ = std::max(frame.saved_peak, peak_);
 
     // Merge the fresh record into the saved one: a further failure wins,
@@ -128,8 +128,7 @@ void Parser::merge_record(std::uint32_t attempt_pos, std::uint32_t recorded) {
 
 bool Parser::replay(const MemoEntry& e) {
     ++memo_hits_;
-    if (depth_ + 1 + e.peak > kMaxNestingDepth) throw TooDeep{pos_};
-    peak_ = std::max(peak_, depth_ + 1 + e.peak);
+    peak_ = std::max(peak_, depth_ + e.peak);
     merge_record(e.attempt_pos, e.recorded);
     if (e.node == kNoNode) return false;
     pending_.push(e.node);

@@ -11,10 +11,11 @@
 
 #include "parser/grammar/parse.h"
 #include "parser/grammar/stack.h"
+#include "util/stack_guard.h"
 
 namespace tarnwick::grammar {
 
-// Thrown through the rule functions when the text nests past the bound, so
+// Thrown through the rule functions when the thread's stack runs low, so
 // the whole parse ends at once instead of failing one rule.
 struct TooDeep {
     std::uint32_t position;
@@ -39,7 +40,8 @@ struct MemoEntry {
     std::uint32_t end;
     std::uint32_t attempt_pos;  // furthest failure inside, with...
     std::uint32_t recorded;     // ...what was recorded there: one entry, or kNoEntry
-    std::uint32_t peak;         // deepest level reached inside, relative to its own
+    std::uint32_t peak;         // levels opened inside at most, at once, the refused one included
+    bool capped;                // a level inside was refused at the bound
 };
 
 class Parser {
@@ -51,6 +53,9 @@ class Parser {
     bool run(Rule start);
     std::vector<ParseNode> take_nodes();
     std::uint32_t attempt_position() const { return attempt_pos_; }
+    // Where the furthest level past the bound began, if one was refused.
+    bool refused_a_level() const { return refused_; }
+    std::uint32_t refused_level_start() const { return refused_at_; }
     std::vector<Rule> expected_rules() const;
     void fill_stats(ParseStats& stats) const;
     // Tests compare against the plain engine, which re-runs every rule.
@@ -159,6 +164,7 @@ class Parser {
     bool null_literal();
     bool list_literal();
     bool map_literal();
+    bool map_value();  // map_literal where it stands for a value
     bool property_key_value_pair();
     bool property_key_name();
     bool property_expression();
@@ -420,18 +426,51 @@ class Parser {
     }
 
     // The rules that repeat at one position are memoised (expression,
-    // reading_clause, updating_clause); every grammar cycle passes through
-    // one of them, so their nesting is the nesting depth that is bounded.
+    // reading_clause, updating_clause). Every grammar cycle passes through
+    // one of them, so the stack is checked there.
     enum MemoSlot { kMemoExpression = 0, kMemoReading = 1, kMemoUpdating = 2, kMemoSlots = 3 };
     template <class F>
     bool memoised(MemoSlot slot, Rule r, F&& body) {
+        if (below_floor(stack_floor_)) [[unlikely]]
+            throw TooDeep{pos_};
         if (quiet_ || !memo_on_) return normal(r, body);
         std::uint32_t& index = memo_index_[slot * (std::size_t{n_} + 1) + pos_];
-        if (index != 0) return replay(entries_[index - 1]);
+        // A result holds at another depth only when the bound played no
+        // part in it there either; otherwise the rule runs again.
+        if (index != 0) {
+            const MemoEntry& e = entries_[index - 1];
+            if (e.capped ? depth_ + e.peak == kMaxNestingDepth + 1
+                         : depth_ + e.peak <= kMaxNestingDepth)
+                return replay(e);
+        }
         const std::uint32_t start = pos_;
-        const Frame frame = enter_level();
+        const Frame frame = enter_memo();
         const bool ok = normal(r, body);
-        index = leave_level(frame, ok, start);
+        index = leave_memo(frame, ok, start);
+        return ok;
+    }
+
+    // One level of nesting as a reader counts it: the inside of a bracket,
+    // brace, call, CASE, comprehension, subquery or FOREACH whose opening
+    // has just matched; `start` is where that construct began. A level past
+    // the bound fails, and a parse that fails after that reports the
+    // furthest such start: an alternative tried first may count levels
+    // that the reading which matches does not have.
+    template <class F>
+    [[gnu::always_inline]] bool level(std::uint32_t start, F&& inside) {
+        if (depth_ >= kMaxNestingDepth) {
+            refused_at_ = refused_ ? std::max(refused_at_, start) : start;
+            refused_ = true;
+            peak_ = std::max(peak_, depth_ + 1);
+            return false;
+        }
+        if (below_floor(stack_floor_)) [[unlikely]]
+            throw TooDeep{start};
+        ++depth_;
+        max_depth_ = std::max(max_depth_, depth_);
+        peak_ = std::max(peak_, depth_);
+        const bool ok = inside();
+        --depth_;
         return ok;
     }
 
@@ -440,8 +479,8 @@ class Parser {
         std::size_t saved_base;
         std::uint32_t saved_peak;
     };
-    Frame enter_level();
-    std::uint32_t leave_level(const Frame& frame, bool ok, std::uint32_t start);
+    Frame enter_memo();
+    std::uint32_t leave_memo(const Frame& frame, bool ok, std::uint32_t start);
     bool replay(const MemoEntry& e);
     void merge_record(std::uint32_t attempt_pos, std::uint32_t recorded);
 
@@ -482,9 +521,12 @@ class Parser {
     bool guards_on_ = true;
     std::vector<std::uint32_t> layout_ids_;  // arena id of each output index
 
-    std::uint32_t depth_ = 0;  // memoised rules running now
+    std::uint32_t depth_ = 0;  // levels open now
     std::uint32_t peak_ = 0;   // deepest depth_ seen in the current memoised run
     std::uint32_t max_depth_ = 0;
+    bool refused_ = false;
+    std::uint32_t refused_at_ = 0;
+    std::uintptr_t stack_floor_ = 0;  // frames below it stop the parse
     std::uintptr_t stack_top_ = 0;
     std::uintptr_t stack_low_ = 0;
     std::uint64_t calls_ = 0;

@@ -94,10 +94,13 @@ bool Parser::properties() {
 // (ALLSHORTESTPATHS / SHORTESTPATH) "(" node_pattern (relationship_pattern node_pattern)* ")"
 bool Parser::shortest_path_call() {
     return normal_from(next_folded() == 'a' || next_folded() == 's', Rule::shortest_path_call, [&] {
+        const std::uint32_t start = pos_;
         return (word("ALLSHORTESTPATHS") || word("SHORTESTPATH")) && sk() && lit('(') && sk() &&
-               node_pattern() && sk() &&
-               rep([&] { return relationship_pattern() && sk() && node_pattern(); }) && sk() &&
-               lit(')');
+               level(start, [&] {
+                   return node_pattern() && sk() &&
+                          rep([&] { return relationship_pattern() && sk() && node_pattern(); }) &&
+                          sk() && lit(')');
+               });
     });
 }
 

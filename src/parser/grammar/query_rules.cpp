@@ -59,7 +59,9 @@ bool Parser::reading_clause() {
 
 bool Parser::call_subquery() {
     return normal_from(next_folded() == 'c', Rule::call_subquery, [&] {
-        return word("CALL") && sk() && lit('{') && sk() && regular_query() && sk() && lit('}');
+        const std::uint32_t start = pos_;
+        return word("CALL") && sk() && lit('{') && sk() &&
+               level(start, [&] { return regular_query() && sk() && lit('}'); });
     });
 }
 
@@ -93,8 +95,11 @@ bool Parser::standalone_call() {
 // procedure_name "(" (expression ("," expression)*)? ")"
 bool Parser::explicit_procedure_invocation() {
     return normal(Rule::explicit_procedure_invocation, [&] {
-        return procedure_name() && sk() && lit('(') && sk() &&
-               opt([&] { return comma_list([&] { return expression(); }); }) && sk() && lit(')');
+        const std::uint32_t start = pos_;
+        return procedure_name() && sk() && lit('(') && sk() && level(start, [&] {
+                   return opt([&] { return comma_list([&] { return expression(); }); }) && sk() &&
+                          lit(')');
+               });
     });
 }
 

@@ -41,6 +41,7 @@ GrammarError make_error(std::string_view text, std::uint32_t position, std::vect
 namespace {
 
 std::string expected_phrase(const GrammarError& error) {
+    if (error.out_of_stack) return "query nests too deeply for this thread's stack";
     if (error.too_deep) {
         return "query nests too deeply (more than " + std::to_string(kMaxNestingDepth) + " levels)";
     }

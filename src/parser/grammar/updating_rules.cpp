@@ -13,9 +13,12 @@ bool Parser::updating_clause() {
 // FOREACH "(" variable IN expression "|" updating_clause+ ")"
 bool Parser::foreach_clause() {
     return normal_from(next_folded() == 'f', Rule::foreach_clause, [&] {
-        return word("FOREACH") && sk() && lit('(') && sk() && variable() && sk() && word("IN") &&
-               sk() && expression() && sk() && lit('|') && sk() &&
-               plus([&] { return updating_clause(); }) && sk() && lit(')');
+        const std::uint32_t start = pos_;
+        return word("FOREACH") && sk() && lit('(') && sk() && level(start, [&] {
+                   return variable() && sk() && word("IN") && sk() && expression() && sk() &&
+                          lit('|') && sk() && plus([&] { return updating_clause(); }) && sk() &&
+                          lit(')');
+               });
     });
 }
 

@@ -95,6 +95,7 @@ Index lone_operand(const ParseTree& tree, Index node, Rule keyword, const char* 
 }  // namespace
 
 Expression build_expression(const ParseTree& tree, Index node) {
+    check_stack();
     for (;;) {
         Index next = kNoNode;
         switch (tree.rule(node)) {

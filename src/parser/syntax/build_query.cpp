@@ -1,6 +1,7 @@
 // Statement, UNION and single-query builders, with the gathering of clauses
 // into WITH parts.
 #include "parser/syntax/builders.h"
+#include "parser/syntax/parse_entries.h"
 
 namespace tarnwick {
 
@@ -18,6 +19,8 @@ std::variant<Statement, CypherError> build_statement(const ParseTree& tree, Pars
         return Statement{build_regular_query(tree, query)};
     } catch (BuildFailure& failure) {
         return std::move(failure.error);
+    } catch (const StackExhausted&) {
+        return CypherError::parse(kStackStopMessage);
     }
 }
 
@@ -36,6 +39,7 @@ namespace {
 }  // namespace
 
 RegularQuery build_regular_query(const ParseTree& tree, Index node) {
+    check_stack();
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Missing single_query");
     RegularQuery query{build_single_query(tree, first), {}};

@@ -21,6 +21,7 @@ namespace {
 }  // namespace
 
 UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
+    check_stack();
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty updating_clause");
     switch (tree.rule(first)) {

@@ -9,6 +9,7 @@
 
 #include "cypher_error.h"
 #include "parser/grammar/parse_tree.h"
+#include "util/stack_guard.h"
 
 namespace tarnwick::syntax {
 

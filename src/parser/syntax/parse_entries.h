@@ -29,6 +29,10 @@ struct ParseFailure {
 // For the validator.
 std::variant<Statement, ParseFailure> parse_for_validation(std::string_view text);
 
+// Why a build, a check or a walk stops when the thread's stack runs low after
+// the parse passed; shown as a builder error, "Parse error: " and this.
+inline constexpr const char* kStackStopMessage = "query nests too deeply for this thread's stack";
+
 // For parse_query: a syntax error becomes a CypherError of kind Parse whose
 // message is the syntax-error text.
 std::variant<Statement, CypherError> parse_statement(std::string_view text);

@@ -135,20 +135,20 @@ TEST_P(TooDeep, JustInsideTheBoundParses) {
 INSTANTIATE_TEST_SUITE_P(Constructs, TooDeep, ::testing::ValuesIn(kDeep));
 
 TEST(NestingBound, PointsWhereTheLevelPastTheBoundBegins) {
-    const int parens = static_cast<int>(kMaxNestingDepth);  // one level more than allowed
+    const int parens = static_cast<int>(kMaxNestingDepth) + 1;  // one level more than allowed
     const GrammarError error =
         testing::parse_error("RETURN " + repeat("(", parens) + "1" + repeat(")", parens));
     EXPECT_TRUE(error.too_deep);
-    EXPECT_EQ(error.position, 7u + parens);
+    EXPECT_FALSE(error.out_of_stack);
+    EXPECT_EQ(error.position, 7u + parens - 1);  // at the last "("
     EXPECT_EQ(error.line, 1u);
-    EXPECT_EQ(error.column, 8u + parens);
+    EXPECT_EQ(error.column, 8u + parens - 1);
     EXPECT_TRUE(std::holds_alternative<ParseTree>(parse_cypher(
         Rule::cypher, "RETURN " + repeat("(", parens - 1) + "1" + repeat(")", parens - 1))));
 }
 
-// The bound ends the parse even where a later alternative or an enclosing
-// choice could have gone on: a list literal that is too deep is not retried
-// as a comprehension.
+// Past the bound every reading fails: a list literal that is too deep is
+// tried as a comprehension as well, and the parse still reports the bound.
 TEST(NestingBound, AbortsTheWholeParse) {
     const std::string query = "RETURN [x IN " + repeat("[", 200) + " | x], 1";
     const GrammarError error = testing::parse_error(query);

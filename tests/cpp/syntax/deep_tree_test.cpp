@@ -143,6 +143,14 @@ TEST_P(DeepNesting, HundredThousandLevelsFailInOrder) {
     });
 }
 
+// Instrumented frames are several times larger; at the bound a heavy form
+// (COUNT bodies with a pattern map) then needs more than 1 MiB to build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kBuildStack = 4 * kOneMiB;
+#else
+constexpr std::size_t kBuildStack = kOneMiB;
+#endif
+
 // The deepest text that the bound admits builds, copies and frees on a
 // 1 MiB stack, the parse done on that thread as well.
 TEST_P(DeepNesting, DeepestAcceptedTextBuildsOnOneMiB) {
@@ -157,7 +165,7 @@ TEST_P(DeepNesting, DeepestAcceptedTextBuildsOnOneMiB) {
             << syntax_error_text(std::get<GrammarError>(parsed));
     }
     ASSERT_GE(depth, kMaxNestingDepth / 4) << "the form should nest about once per level";
-    run_with_stack(kOneMiB, [&] {
+    run_with_stack(kBuildStack, [&] {
         auto built = parse_for_validation(query);
         ASSERT_TRUE(std::holds_alternative<Statement>(built));
         Statement copy = std::get<Statement>(built);
