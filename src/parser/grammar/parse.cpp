@@ -158,7 +158,7 @@ ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats)
     if (stats) parser.fill_stats(*stats);
     ParseOutcome outcome;
     if (matched) {
-        outcome = ParseTree(query, parser.take_nodes());
+        outcome = parser.take_tree(query);
     } else {
         std::vector<Rule> expected = parser.expected_rules();
         if (expected.empty()) expected.push_back(start);  // a silent start rule records nothing

@@ -126,10 +126,11 @@ inline constexpr int kRuleCount = 109;
 // The rule's name exactly as the grammar spells it.
 std::string_view rule_name(Rule rule);
 
-// A parse result is one flat sequence of nodes in pre-order (source order).
-// Node i's descendants occupy indices i+1 .. subtree_end-1, so its first
-// child is i+1 (when i+1 < subtree_end) and the sibling after a child c is
-// nodes[c].subtree_end. Handles are plain indices into the tree.
+// One node of a parse result as the builders read it. A parse result is one
+// flat sequence of nodes in pre-order (source order). Node i's descendants
+// occupy indices i+1 .. subtree_end-1, so its first child is i+1 (when
+// i+1 < subtree_end) and the sibling after a child c is nodes[c].subtree_end.
+// Handles are plain indices into the tree.
 struct ParseNode {
     Rule rule;
     std::uint32_t start;        // byte offset where the rule was entered
@@ -137,54 +138,121 @@ struct ParseNode {
     std::uint32_t subtree_end;  // index one past this node's last descendant
 };
 
+// Most nodes of a long query sit in runs: the expression ladder wraps one
+// operand in a dozen rules that all cover the same text. The tree keeps one
+// byte (the rule) per node and one span per run; a run is a stretch of nodes
+// in pre-order, each the only child of the one before, sharing one span and
+// so one subtree end. A bitmap of run heads with counts per word finds the
+// run of a node in constant time.
 class ParseTree {
   public:
     using Index = std::uint32_t;
 
     ParseTree() = default;
-    ParseTree(std::string_view text, std::vector<ParseNode> nodes)
-        : text_(text), nodes_(std::move(nodes)) {}
+    ParseTree(std::string_view text, const std::vector<ParseNode>& nodes) : text_(text) {
+        reserve(nodes.size());
+        for (const ParseNode& n : nodes) append(n.rule, n.start, n.end, n.subtree_end);
+        finish();
+    }
+
+    // Filling a tree node by node in pre-order, as the parser lays it out.
+    void reserve(std::size_t nodes) {
+        rules_.reserve(nodes);
+        heads_.reserve(nodes / 64 + 1);
+    }
+    void append(Rule rule, std::uint32_t start, std::uint32_t end, std::uint32_t subtree_end) {
+        const std::size_t i = rules_.size();
+        if (i % 64 == 0) heads_.push_back(0);
+        rules_.push_back(rule);
+        if (!runs_.empty()) {
+            const Run& last = runs_.back();
+            if (last.start == start && last.end == end && last.subtree_end == subtree_end) return;
+        }
+        heads_.back() |= std::uint64_t{1} << (i % 64);
+        runs_.push_back(Run{start, end, subtree_end});
+    }
+    // Counts the run heads before each bitmap word; the tree is read-only after.
+    void finish() {
+        rules_.shrink_to_fit();
+        runs_.shrink_to_fit();
+        before_.resize(heads_.size());
+        std::uint32_t count = 0;
+        for (std::size_t w = 0; w < heads_.size(); ++w) {
+            before_[w] = count;
+            count += static_cast<std::uint32_t>(__builtin_popcountll(heads_[w]));
+        }
+    }
+    void set_text(std::string_view text) { text_ = text; }
 
     std::string_view text() const { return text_; }
-    const std::vector<ParseNode>& nodes() const { return nodes_; }
-    std::size_t size() const { return nodes_.size(); }
+    std::size_t size() const { return rules_.size(); }
+    // The whole node sequence, expanded (for tests and tools).
+    std::vector<ParseNode> nodes() const {
+        std::vector<ParseNode> out;
+        out.reserve(size());
+        for (Index i = 0; i < size(); ++i) out.push_back(node(i));
+        return out;
+    }
 
-    const ParseNode& node(Index i) const { return nodes_[i]; }
-    Rule rule(Index i) const { return nodes_[i].rule; }
-    std::uint32_t start(Index i) const { return nodes_[i].start; }
-    std::uint32_t end(Index i) const { return nodes_[i].end; }
+    ParseNode node(Index i) const {
+        const Run& r = run(i);
+        return ParseNode{rules_[i], r.start, r.end, r.subtree_end};
+    }
+    Rule rule(Index i) const { return rules_[i]; }
+    std::uint32_t start(Index i) const { return run(i).start; }
+    std::uint32_t end(Index i) const { return run(i).end; }
+    std::uint32_t subtree_end(Index i) const { return run(i).subtree_end; }
     std::string_view node_text(Index i) const {
-        return text_.substr(nodes_[i].start, nodes_[i].end - nodes_[i].start);
+        const Run& r = run(i);
+        return text_.substr(r.start, r.end - r.start);
     }
 
     // Root nodes: index 0 and each following sibling at the top level.
     std::vector<Index> roots() const {
         std::vector<Index> out;
-        for (Index i = 0; i < nodes_.size(); i = nodes_[i].subtree_end) out.push_back(i);
+        for (Index i = 0; i < size(); i = subtree_end(i)) out.push_back(i);
         return out;
     }
 
     // Children of node i in source order.
     std::vector<Index> children(Index i) const {
         std::vector<Index> out;
-        for (Index c = i + 1; c < nodes_[i].subtree_end; c = nodes_[c].subtree_end)
-            out.push_back(c);
+        for (Index c = i + 1; c < subtree_end(i); c = subtree_end(c)) out.push_back(c);
         return out;
     }
     std::size_t child_count(Index i) const {
         std::size_t n = 0;
-        for (Index c = i + 1; c < nodes_[i].subtree_end; c = nodes_[c].subtree_end) ++n;
+        for (Index c = i + 1; c < subtree_end(i); c = subtree_end(c)) ++n;
         return n;
     }
-    bool has_children(Index i) const { return i + 1 < nodes_[i].subtree_end; }
-    Index first_child(Index i) const { return i + 1; }  // valid when has_children(i)
-    Index next_sibling(Index c) const {
-        return nodes_[c].subtree_end;
-    }  // compare with parent's subtree_end
+    bool has_children(Index i) const { return i + 1 < subtree_end(i); }
+    Index first_child(Index i) const { return i + 1; }            // valid when has_children(i)
+    Index next_sibling(Index c) const { return subtree_end(c); }  // compare with parent's end
+
+    // Bytes held, for tests that check the tree stays small.
+    std::size_t bytes_held() const {
+        return rules_.capacity() * sizeof(Rule) + runs_.capacity() * sizeof(Run) +
+               heads_.capacity() * sizeof(std::uint64_t) +
+               before_.capacity() * sizeof(std::uint32_t);
+    }
 
   private:
+    struct Run {
+        std::uint32_t start;
+        std::uint32_t end;
+        std::uint32_t subtree_end;
+    };
+    // The run holding node i: the number of run heads at or before i, less one.
+    const Run& run(Index i) const {
+        const std::uint64_t upto = heads_[i / 64] & (~std::uint64_t{0} >> (63 - i % 64));
+        return runs_[before_[i / 64] + static_cast<std::uint32_t>(__builtin_popcountll(upto)) - 1];
+    }
+
     std::string_view text_;
-    std::vector<ParseNode> nodes_;
+    std::vector<Rule> rules_;            // one per node
+    std::vector<Run> runs_;              // one per run, in pre-order
+    std::vector<std::uint64_t> heads_;   // bit i: node i begins a run
+    std::vector<std::uint32_t> before_;  // run heads in the words before each word
 };
 
 }  // namespace tarnwick

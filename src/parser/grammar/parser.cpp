@@ -18,6 +18,7 @@ void Parser::reset(std::string_view text) {
     pos_ = 0;
     quiet_ = 0;
     arena_.clear();
+    run_rules_.clear();
     child_ids_.clear();
     pending_.clear();
     attempt_pos_ = 0;
@@ -64,7 +65,7 @@ void Parser::make_node_with_children(Rule r, std::uint32_t start, std::size_t ma
         child_ids_.push(pending_[i]);
         size += arena_[pending_[i]].size;
     }
-    arena_.push(ArenaNode{r, start, pos_, off, count, size});
+    new_record(r, start, off, count, size);
     pending_.cut(mark);
     pending_.push(id);
 }
@@ -88,6 +89,7 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     const std::uint32_t inner_attempt = attempt_pos_;
     MemoEntry e{};
     e.node = ok ? pending_.back() : kNoNode;
+    if (ok) arena_[e.node].held = true;
     e.end = ok ? pos_ : start;
     e.attempt_pos = inner_attempt;
     // The fresh record as one entry: itself when it holds one, else a group.
@@ -137,51 +139,40 @@ bool Parser::replay(const MemoEntry& e) {
     return true;
 }
 
-// Lays the matched subtrees out in pre-order in one forward pass: each node
-// knows its subtree size, so it can place its children's ids at their final
-// indices before the pass reaches them. A run of only children (the
-// expression ladder) is followed child to child without the detour.
-std::vector<ParseNode> Parser::take_nodes() {
+// Lays the matched subtrees out in pre-order, depth first: a record gives
+// its run's nodes, outermost first, all ending where its subtree ends; a run
+// of only children (the expression ladder) is followed child to child, and
+// the records of several children wait on a work list, last child deepest.
+ParseTree Parser::take_tree(std::string_view text) {
     const ArenaNode* const arena = arena_.begin();
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena[id].size;
-    std::vector<ParseNode> out;
-    out.reserve(total);
-    std::vector<std::uint32_t>& ids_buffer = layout_ids_;
-    if (ids_buffer.size() < total) ids_buffer.resize(total);
-    std::uint32_t* const ids = ids_buffer.data();
-    std::uint32_t next = 0;
-    for (std::uint32_t id : pending_) {
-        ids[next] = id;
-        next += arena[id].size;
-    }
-    for (std::uint32_t i = 0; i < total;) {
-        std::uint32_t id = ids[i];
-        const ArenaNode* a = arena + id;
+    ParseTree tree;
+    tree.set_text(text);
+    tree.reserve(total);
+    std::vector<std::uint32_t>& work = layout_work_;
+    work.clear();
+    for (std::size_t k = pending_.size(); k-- > 0;) work.push_back(pending_[k]);
+    std::uint32_t i = 0;
+    while (!work.empty()) {
+        const ArenaNode* a = arena + work.back();
+        work.pop_back();
         for (;;) {
-            out.push_back(ParseNode{a->rule, a->start, a->end, i + a->size});
-            ++i;
+            const std::uint32_t subtree_end = i + a->size;
+            for (std::uint32_t k = a->run_length; k-- > 0;)
+                tree.append(run_rules_[a->rules_off + k], a->start, a->end, subtree_end);
+            i += a->run_length;
             if (a->child_count != 1) break;
-            // An only child was mostly made just before its parent: stepping
-            // back lets the next node be read before its id is loaded.
-            if (__builtin_expect(a->child_off == id - 1, 1)) {
-                --id;
-                --a;
-                asm("" : "+r"(a));  // keeps the step from being folded into the load
-            } else {
-                id = a->child_off;
-                a = arena + id;
-            }
+            a = arena + a->child_off;
         }
-        std::uint32_t at = i;
-        for (std::uint32_t k = 0; k < a->child_count; ++k) {
-            const std::uint32_t child = child_ids_[a->child_off + k];
-            ids[at] = child;
-            at += arena[child].size;
-        }
+        for (std::uint32_t k = a->child_count; k-- > 0;)
+            work.push_back(child_ids_[a->child_off + k]);
     }
-    return out;
+    tree.finish();
+    return tree;
 }
+
+std::vector<ParseNode> Parser::take_nodes() { return take_tree({}).nodes(); }
 
 // The distinct rules of the live list, groups opened once each.
 std::vector<Rule> Parser::expected_rules() const {
