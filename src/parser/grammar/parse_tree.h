@@ -173,8 +173,6 @@ class ParseTree {
     }
     // Counts the run heads before each bitmap word; the tree is read-only after.
     void finish() {
-        rules_.shrink_to_fit();
-        runs_.shrink_to_fit();
         before_.resize(heads_.size());
         std::uint32_t count = 0;
         for (std::size_t w = 0; w < heads_.size(); ++w) {

@@ -3,6 +3,7 @@
 #include "parser/grammar/parser.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tarnwick::grammar {
 
@@ -24,7 +25,19 @@ void Parser::reset(std::string_view text) {
     attempt_pos_ = 0;
     expected_.clear();
     base_ = 0;
-    memo_index_.assign(kMemoSlots * (std::size_t{n_} + 1), 0);
+    const std::size_t memo_size = kMemoSlots * (std::size_t{n_} + 1);
+    if (memo_size <= memo_capacity_) {
+        std::fill_n(memo_index_.get(), memo_size, 0u);
+    } else {
+        memo_index_.reset();
+        memo_index_.reset(
+            static_cast<std::uint32_t*>(std::calloc(memo_size, sizeof(std::uint32_t))));
+        if (!memo_index_) {
+            memo_capacity_ = 0;
+            throw std::bad_alloc();
+        }
+        memo_capacity_ = memo_size;
+    }
     entries_.clear();
     groups_.clear();
     group_entries_.clear();
@@ -98,11 +111,7 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     if (count == 1) {
         e.recorded = expected_[fresh_base];
     } else if (count > 1) {
-        e.recorded = kGroupBase + static_cast<std::uint32_t>(groups_.size());
-        groups_.push_back(Group{static_cast<std::uint32_t>(group_entries_.size()),
-                                static_cast<std::uint32_t>(count)});
-        group_entries_.insert(group_entries_.end(), expected_.begin() + fresh_base,
-                              expected_.end());
+        e.recorded = group_of(expected_.begin() + fresh_base, count);
     }
     e.peak = peak_ - depth_;
     --depth_;
@@ -114,8 +123,25 @@ std::uint32_t Parser::leave_level(const Frame& frame, bool ok, std::uint32_t sta
     attempt_pos_ = frame.saved_attempt;
     expected_.cut(fresh_base);
     merge_record(inner_attempt, e.recorded);
-    entries_.push_back(e);
+    entries_.push(e);
     return static_cast<std::uint32_t>(entries_.size());
+}
+
+// A group holding `entries`. Runs of one rule at many positions (each
+// operand of a long list or chain) record the same entries; they share the
+// latest group when it holds just these, so the groups do not grow with them.
+std::uint32_t Parser::group_of(const std::uint32_t* entries, std::size_t count) {
+    if (!groups_.empty()) {
+        const Group& last = groups_.back();
+        if (last.count == count &&
+            std::equal(entries, entries + count, group_entries_.begin() + last.off)) {
+            return kGroupBase + static_cast<std::uint32_t>(groups_.size() - 1);
+        }
+    }
+    groups_.push(Group{static_cast<std::uint32_t>(group_entries_.size()),
+                       static_cast<std::uint32_t>(count)});
+    group_entries_.append(entries, count);
+    return kGroupBase + static_cast<std::uint32_t>(groups_.size() - 1);
 }
 
 void Parser::merge_record(std::uint32_t attempt_pos, std::uint32_t recorded) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -488,8 +490,15 @@ class Parser {
     Stack<std::uint32_t> expected_;
     std::size_t base_ = 0;
 
-    std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
-    std::vector<MemoEntry> entries_;
+    // Per slot and position: entry index + 1. Zeroed by calloc, so the pages
+    // of a slot that a long text never uses (reading and updating clauses in
+    // one long expression) are never touched and take no memory.
+    struct Free {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint32_t[], Free> memo_index_;
+    std::size_t memo_capacity_ = 0;
+    Stack<MemoEntry> entries_;
     // A memoised run's record replays as one entry. The plain engine would
     // record the rules again on every re-run; replayed as copies, nested
     // re-runs double the list per level. Only two things are ever read from
@@ -503,8 +512,9 @@ class Parser {
         std::uint32_t off;  // into group_entries_
         std::uint32_t count;
     };
-    std::vector<Group> groups_;
-    std::vector<std::uint32_t> group_entries_;
+    Stack<Group> groups_;
+    Stack<std::uint32_t> group_entries_;
+    std::uint32_t group_of(const std::uint32_t* entries, std::size_t count);
     bool memo_on_ = true;
     bool guards_on_ = true;
     std::vector<std::uint32_t> layout_work_;  // records still to lay out
