@@ -232,6 +232,8 @@ void Parser::fill_stats(ParseStats& stats) const {
     stats.max_depth = max_depth_;
     stats.stack_bytes = stack_top_ - stack_low_;
     stats.record_size = expected_.size() + group_entries_.size();
+    stats.node_bytes = arena_.size() * sizeof(ArenaNode) + run_rules_.size() * sizeof(Rule) +
+                       child_ids_.size() * sizeof(std::uint32_t);
 }
 
 }  // namespace tarnwick::grammar
