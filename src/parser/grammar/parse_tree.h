@@ -1,6 +1,7 @@
 // The parse tree the grammar produces and the builders read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -139,51 +140,52 @@ struct ParseNode {
 };
 
 // Most nodes of a long query sit in runs: the expression ladder wraps one
-// operand in a dozen rules that all cover the same text. The tree keeps one
-// byte (the rule) per node and one span per run; a run is a stretch of nodes
-// in pre-order, each the only child of the one before, sharing one span and
-// so one subtree end. A bitmap of run heads with counts per word finds the
-// run of a node in constant time.
+// operand in a dozen rules that all cover the same text. The tree keeps two
+// bytes per node and one span per run; a run is a stretch of nodes in
+// pre-order, each the only child of the one before, sharing one span and so
+// one subtree end. Per block of 64 nodes the tree notes the run holding the
+// block's first node; each node's second byte counts the runs from there to
+// its own (under 64), so a node finds its span with two loads.
 class ParseTree {
   public:
     using Index = std::uint32_t;
 
     ParseTree() = default;
     ParseTree(std::string_view text, const std::vector<ParseNode>& nodes) : text_(text) {
-        reserve(nodes.size());
-        for (const ParseNode& n : nodes) append(n.rule, n.start, n.end, n.subtree_end);
-        finish();
+        begin(nodes.size(), nodes.size());
+        for (const ParseNode& n : nodes)
+            add_run(1, n.start, n.end, n.subtree_end, [&](std::uint32_t) { return n.rule; });
     }
 
-    // Filling a tree node by node in pre-order, as the parser lays it out.
-    void reserve(std::size_t nodes) {
-        rules_.reserve(nodes);
-        heads_.reserve(nodes / 64 + 1);
+    // Filling a tree in pre-order, as the parser lays it out: `nodes` in all,
+    // about `runs` runs. add_run adds `count` nodes in a row that share one
+    // span, their rules given by rule_at(0) (outermost) to rule_at(count - 1);
+    // a run that goes on the one before it (same span and subtree end) joins it.
+    void begin(std::size_t nodes, std::size_t runs) {
+        cells_.resize(nodes);
+        block_runs_.resize(nodes / kBlock + 1);
+        runs_.reserve(runs);
+        filled_ = 0;
     }
-    void append(Rule rule, std::uint32_t start, std::uint32_t end, std::uint32_t subtree_end) {
-        const std::size_t i = rules_.size();
-        if (i % 64 == 0) heads_.push_back(0);
-        rules_.push_back(rule);
-        if (!runs_.empty()) {
-            const Run& last = runs_.back();
-            if (last.start == start && last.end == end && last.subtree_end == subtree_end) return;
+    template <class RuleAt>
+    void add_run(std::uint32_t count, std::uint32_t start, std::uint32_t end,
+                 std::uint32_t subtree_end, RuleAt&& rule_at) {
+        if (runs_.empty() || runs_.back().start != start || runs_.back().end != end ||
+            runs_.back().subtree_end != subtree_end) {
+            runs_.push_back(Run{start, end, subtree_end});
         }
-        heads_.back() |= std::uint64_t{1} << (i % 64);
-        runs_.push_back(Run{start, end, subtree_end});
-    }
-    // Counts the run heads before each bitmap word; the tree is read-only after.
-    void finish() {
-        before_.resize(heads_.size());
-        std::uint32_t count = 0;
-        for (std::size_t w = 0; w < heads_.size(); ++w) {
-            before_[w] = count;
-            count += static_cast<std::uint32_t>(__builtin_popcountll(heads_[w]));
+        const auto run = static_cast<std::uint32_t>(runs_.size() - 1);
+        std::uint16_t* const cells = cells_.data();
+        for (std::uint32_t k = 0; k < count; ++k, ++filled_) {
+            if (filled_ % kBlock == 0) block_runs_[filled_ / kBlock] = block_run_ = run;
+            cells[filled_] = static_cast<std::uint16_t>((run - block_run_) << 8 |
+                                                        static_cast<std::uint8_t>(rule_at(k)));
         }
     }
     void set_text(std::string_view text) { text_ = text; }
 
     std::string_view text() const { return text_; }
-    std::size_t size() const { return rules_.size(); }
+    std::size_t size() const { return cells_.size(); }
     // The whole node sequence, expanded (for tests and tools).
     std::vector<ParseNode> nodes() const {
         std::vector<ParseNode> out;
@@ -194,9 +196,9 @@ class ParseTree {
 
     ParseNode node(Index i) const {
         const Run& r = run(i);
-        return ParseNode{rules_[i], r.start, r.end, r.subtree_end};
+        return ParseNode{rule(i), r.start, r.end, r.subtree_end};
     }
-    Rule rule(Index i) const { return rules_[i]; }
+    Rule rule(Index i) const { return static_cast<Rule>(cells_[i] & 0xff); }
     std::uint32_t start(Index i) const { return run(i).start; }
     std::uint32_t end(Index i) const { return run(i).end; }
     std::uint32_t subtree_end(Index i) const { return run(i).subtree_end; }
@@ -229,28 +231,25 @@ class ParseTree {
 
     // Bytes held, for tests that check the tree stays small.
     std::size_t bytes_held() const {
-        return rules_.capacity() * sizeof(Rule) + runs_.capacity() * sizeof(Run) +
-               heads_.capacity() * sizeof(std::uint64_t) +
-               before_.capacity() * sizeof(std::uint32_t);
+        return cells_.capacity() * sizeof(std::uint16_t) + runs_.capacity() * sizeof(Run) +
+               block_runs_.capacity() * sizeof(std::uint32_t);
     }
 
   private:
+    static constexpr std::uint32_t kBlock = 64;
     struct Run {
         std::uint32_t start;
         std::uint32_t end;
         std::uint32_t subtree_end;
     };
-    // The run holding node i: the number of run heads at or before i, less one.
-    const Run& run(Index i) const {
-        const std::uint64_t upto = heads_[i / 64] & (~std::uint64_t{0} >> (63 - i % 64));
-        return runs_[before_[i / 64] + static_cast<std::uint32_t>(__builtin_popcountll(upto)) - 1];
-    }
+    const Run& run(Index i) const { return runs_[block_runs_[i / kBlock] + (cells_[i] >> 8)]; }
 
     std::string_view text_;
-    std::vector<Rule> rules_;            // one per node
-    std::vector<Run> runs_;              // one per run, in pre-order
-    std::vector<std::uint64_t> heads_;   // bit i: node i begins a run
-    std::vector<std::uint32_t> before_;  // run heads in the words before each word
+    std::vector<std::uint16_t> cells_;       // per node: rule, and runs since its block's first
+    std::vector<Run> runs_;                  // one per run, in pre-order
+    std::vector<std::uint32_t> block_runs_;  // per block: the run of its first node
+    std::size_t filled_ = 0;                 // nodes added so far, while filling
+    std::uint32_t block_run_ = 0;  // while filling: the run of the current block's first node
 };
 
 }  // namespace tarnwick

@@ -175,7 +175,8 @@ ParseTree Parser::take_tree(std::string_view text) {
     for (std::uint32_t id : pending_) total += arena[id].size;
     ParseTree tree;
     tree.set_text(text);
-    tree.reserve(total);
+    // Runs are at most the records reached, which are at most those made.
+    tree.begin(total, std::min<std::size_t>(total, arena_.size()));
     std::vector<std::uint32_t>& work = layout_work_;
     work.clear();
     for (std::size_t k = pending_.size(); k-- > 0;) work.push_back(pending_[k]);
@@ -184,9 +185,9 @@ ParseTree Parser::take_tree(std::string_view text) {
         const ArenaNode* a = arena + work.back();
         work.pop_back();
         for (;;) {
-            const std::uint32_t subtree_end = i + a->size;
-            for (std::uint32_t k = a->run_length; k-- > 0;)
-                tree.append(run_rules_[a->rules_off + k], a->start, a->end, subtree_end);
+            const Rule* outermost = run_rules_.begin() + a->rules_off + a->run_length - 1;
+            tree.add_run(a->run_length, a->start, a->end, i + a->size,
+                         [outermost](std::uint32_t k) { return outermost[-std::ptrdiff_t{k}]; });
             i += a->run_length;
             if (a->child_count != 1) break;
             a = arena + a->child_off;
@@ -194,7 +195,6 @@ ParseTree Parser::take_tree(std::string_view text) {
         for (std::uint32_t k = a->child_count; k-- > 0;)
             work.push_back(child_ids_[a->child_off + k]);
     }
-    tree.finish();
     return tree;
 }
 

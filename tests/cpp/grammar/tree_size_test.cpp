@@ -73,7 +73,7 @@ TEST(CompactTree, KeepsEveryNodeOfAHandMadeTree) {
     EXPECT_EQ(tree.node_text(5), "abc");
 }
 
-// Over 64 nodes the run look-up crosses bitmap words.
+// Over 64 nodes the run look-up crosses blocks; a block may start 64 runs.
 TEST(CompactTree, LongRunsAndManyRunsAcrossWords) {
     std::vector<ParseNode> nodes;
     const std::uint32_t chain = 150;
