@@ -139,37 +139,56 @@ struct ParseNode {
     std::uint32_t subtree_end;  // index one past this node's last descendant
 };
 
-// Most nodes of a long query sit in runs: the expression ladder wraps one
-// operand in a dozen rules that all cover the same text. The tree keeps two
-// bytes per node and one span per run; a run is a stretch of nodes in
-// pre-order, each the only child of the one before, sharing one span and so
-// one subtree end. Per block of 64 nodes the tree notes the run holding the
-// block's first node; each node's second byte counts the runs from there to
-// its own (under 64), so a node finds its span with two loads.
+// A parse tree in one of two layouts that read alike. Plain: one record a
+// node, fastest to read, for the trees of ordinary queries. Compact, for long
+// texts: most of their nodes sit in runs (the expression ladder wraps each
+// operand in a dozen rules over one span), so this layout keeps two bytes a
+// node and one span a run. A run is a stretch of nodes in pre-order, each the
+// only child of the one before, sharing one span and so one subtree end. Per
+// block of 64 nodes the tree notes the run holding the block's first node;
+// each node's second byte counts the runs from there to its own (under 64),
+// so a node finds its span with two loads.
 class ParseTree {
   public:
     using Index = std::uint32_t;
 
     ParseTree() = default;
-    ParseTree(std::string_view text, const std::vector<ParseNode>& nodes) : text_(text) {
-        begin(nodes.size(), nodes.size());
+    ParseTree(std::string_view text, std::vector<ParseNode> nodes)
+        : text_(text), plain_(std::move(nodes)) {}
+    // The same nodes in the compact layout.
+    static ParseTree compact(std::string_view text, const std::vector<ParseNode>& nodes) {
+        ParseTree tree;
+        tree.set_text(text);
+        tree.begin(nodes.size(), nodes.size(), true);
         for (const ParseNode& n : nodes)
-            add_run(1, n.start, n.end, n.subtree_end, [&](std::uint32_t) { return n.rule; });
+            tree.add_run(1, n.start, n.end, n.subtree_end, [&](std::uint32_t) { return n.rule; });
+        return tree;
     }
 
     // Filling a tree in pre-order, as the parser lays it out: `nodes` in all,
     // about `runs` runs. add_run adds `count` nodes in a row that share one
     // span, their rules given by rule_at(0) (outermost) to rule_at(count - 1);
-    // a run that goes on the one before it (same span and subtree end) joins it.
-    void begin(std::size_t nodes, std::size_t runs) {
+    // in the compact layout a run that goes on the one before it (same span
+    // and subtree end) joins it.
+    void begin(std::size_t nodes, std::size_t runs, bool compact) {
+        compact_ = compact;
+        filled_ = 0;
+        if (!compact) {
+            plain_.reserve(nodes);
+            return;
+        }
         cells_.resize(nodes);
         block_runs_.resize(nodes / kBlock + 1);
         runs_.reserve(runs);
-        filled_ = 0;
     }
     template <class RuleAt>
     void add_run(std::uint32_t count, std::uint32_t start, std::uint32_t end,
                  std::uint32_t subtree_end, RuleAt&& rule_at) {
+        if (!compact_) {
+            for (std::uint32_t k = 0; k < count; ++k)
+                plain_.push_back(ParseNode{rule_at(k), start, end, subtree_end});
+            return;
+        }
         if (runs_.empty() || runs_.back().start != start || runs_.back().end != end ||
             runs_.back().subtree_end != subtree_end) {
             runs_.push_back(Run{start, end, subtree_end});
@@ -185,7 +204,8 @@ class ParseTree {
     void set_text(std::string_view text) { text_ = text; }
 
     std::string_view text() const { return text_; }
-    std::size_t size() const { return cells_.size(); }
+    bool is_compact() const { return compact_; }
+    std::size_t size() const { return compact_ ? cells_.size() : plain_.size(); }
     // The whole node sequence, expanded (for tests and tools).
     std::vector<ParseNode> nodes() const {
         std::vector<ParseNode> out;
@@ -195,16 +215,21 @@ class ParseTree {
     }
 
     ParseNode node(Index i) const {
+        if (!compact_) return plain_[i];
         const Run& r = run(i);
         return ParseNode{rule(i), r.start, r.end, r.subtree_end};
     }
-    Rule rule(Index i) const { return static_cast<Rule>(cells_[i] & 0xff); }
-    std::uint32_t start(Index i) const { return run(i).start; }
-    std::uint32_t end(Index i) const { return run(i).end; }
-    std::uint32_t subtree_end(Index i) const { return run(i).subtree_end; }
+    Rule rule(Index i) const {
+        return compact_ ? static_cast<Rule>(cells_[i] & 0xff) : plain_[i].rule;
+    }
+    std::uint32_t start(Index i) const { return compact_ ? run(i).start : plain_[i].start; }
+    std::uint32_t end(Index i) const { return compact_ ? run(i).end : plain_[i].end; }
+    std::uint32_t subtree_end(Index i) const {
+        return compact_ ? run(i).subtree_end : plain_[i].subtree_end;
+    }
     std::string_view node_text(Index i) const {
-        const Run& r = run(i);
-        return text_.substr(r.start, r.end - r.start);
+        const std::uint32_t from = start(i);
+        return text_.substr(from, end(i) - from);
     }
 
     // Root nodes: index 0 and each following sibling at the top level.
@@ -231,8 +256,8 @@ class ParseTree {
 
     // Bytes held, for tests that check the tree stays small.
     std::size_t bytes_held() const {
-        return cells_.capacity() * sizeof(std::uint16_t) + runs_.capacity() * sizeof(Run) +
-               block_runs_.capacity() * sizeof(std::uint32_t);
+        return plain_.capacity() * sizeof(ParseNode) + cells_.capacity() * sizeof(std::uint16_t) +
+               runs_.capacity() * sizeof(Run) + block_runs_.capacity() * sizeof(std::uint32_t);
     }
 
   private:
@@ -245,6 +270,8 @@ class ParseTree {
     const Run& run(Index i) const { return runs_[block_runs_[i / kBlock] + (cells_[i] >> 8)]; }
 
     std::string_view text_;
+    bool compact_ = false;
+    std::vector<ParseNode> plain_;
     std::vector<std::uint16_t> cells_;       // per node: rule, and runs since its block's first
     std::vector<Run> runs_;                  // one per run, in pre-order
     std::vector<std::uint32_t> block_runs_;  // per block: the run of its first node

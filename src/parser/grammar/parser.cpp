@@ -169,14 +169,16 @@ bool Parser::replay(const MemoEntry& e) {
 // its run's nodes, outermost first, all ending where its subtree ends; a run
 // of only children (the expression ladder) is followed child to child, and
 // the records of several children wait on a work list, last child deepest.
-ParseTree Parser::take_tree(std::string_view text) {
+ParseTree Parser::take_tree(std::string_view text, Layout layout) {
     const ArenaNode* const arena = arena_.begin();
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena[id].size;
     ParseTree tree;
     tree.set_text(text);
     // Runs are at most the records reached, which are at most those made.
-    tree.begin(total, std::min<std::size_t>(total, arena_.size()));
+    const bool compact =
+        layout == Layout::automatic ? total > kCompactFrom : layout == Layout::compact;
+    tree.begin(total, std::min<std::size_t>(total, arena_.size()), compact);
     std::vector<std::uint32_t>& work = layout_work_;
     work.clear();
     for (std::size_t k = pending_.size(); k-- > 0;) work.push_back(pending_[k]);

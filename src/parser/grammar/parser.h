@@ -59,8 +59,12 @@ class Parser {
     void reset(std::string_view text);
     // Runs `start` at byte 0. On success the matched nodes are the roots.
     bool run(Rule start);
-    // The matched nodes as a tree over `text`, and the same expanded.
-    ParseTree take_tree(std::string_view text);
+    // The matched nodes as a tree over `text`, and the same expanded. Trees
+    // of more than kCompactFrom nodes take the compact layout, unless
+    // `layout` says which.
+    enum class Layout { automatic, plain, compact };
+    static constexpr std::size_t kCompactFrom = 4096;
+    ParseTree take_tree(std::string_view text, Layout layout = Layout::automatic);
     std::vector<ParseNode> take_nodes();
     std::uint32_t attempt_position() const { return attempt_pos_; }
     std::vector<Rule> expected_rules() const;

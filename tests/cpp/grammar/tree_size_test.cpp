@@ -2,6 +2,10 @@
 // costs a byte a node, not a record a node. Counted, not timed.
 #include <gtest/gtest.h>
 
+#include "../../../bench/typical_queries.h"
+#include "parser/grammar/parser.h"
+#include "parser/syntax/builders.h"
+#include "parser/syntax/tree_text.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -40,12 +44,46 @@ TEST_P(LadderShape, TreeAndNodeRecordsStayFewBytesPerByte) {
     ASSERT_NE(tree, nullptr) << query.substr(0, 80);
     const double bytes = static_cast<double>(query.size());
     EXPECT_GE(tree->size() / bytes, 1.5) << "the shape no longer exercises the ladder";
+    EXPECT_TRUE(tree->is_compact());
     EXPECT_LE(tree->bytes_held() / bytes, 32.0);
     EXPECT_LE(stats.node_bytes / bytes, 48.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LadderShape, ::testing::ValuesIn(kLadderShapes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+bool same_nodes(const std::vector<ParseNode>& a, const std::vector<ParseNode>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].rule != b[i].rule || a[i].start != b[i].start || a[i].end != b[i].end ||
+            a[i].subtree_end != b[i].subtree_end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string built_text(const ParseTree& tree) {
+    auto built = build_statement(tree, 0);
+    const auto* statement = std::get_if<Statement>(&built);
+    return statement ? tree_text(*statement) : std::get<CypherError>(built).display();
+}
+
+// Ordinary queries get the plain layout; the compact one must read the same
+// to the parse and to the builders.
+TEST(CompactTree, ReadsAsThePlainLayoutForTypicalQueries) {
+    for (const std::string& q : bench::kTypicalQueries) {
+        grammar::Parser parser;
+        parser.reset(q);
+        ASSERT_TRUE(parser.run(Rule::cypher)) << q;
+        const ParseTree plain = parser.take_tree(q, grammar::Parser::Layout::plain);
+        const ParseTree compact = parser.take_tree(q, grammar::Parser::Layout::compact);
+        ASSERT_TRUE(compact.is_compact());
+        EXPECT_TRUE(same_nodes(plain.nodes(), compact.nodes())) << q;
+        EXPECT_EQ(built_text(plain), built_text(compact)) << q;
+        EXPECT_LT(compact.bytes_held(), plain.bytes_held()) << q;
+    }
+}
 
 // The tree keeps one span per run of only children; siblings or a parent
 // and child that differ in any of start, end or subtree end stay apart.
@@ -59,7 +97,7 @@ TEST(CompactTree, KeepsEveryNodeOfAHandMadeTree) {
         {Rule::literal, 3, 3, 7},   // empty, after a node ending at 3
         {Rule::EOI, 6, 6, 8},
     };
-    const ParseTree tree("abcdef", nodes);
+    const ParseTree tree = ParseTree::compact("abcdef", nodes);
     ASSERT_EQ(tree.size(), nodes.size());
     const std::vector<ParseNode> back = tree.nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -80,7 +118,7 @@ TEST(CompactTree, LongRunsAndManyRunsAcrossWords) {
     for (std::uint32_t i = 0; i < chain; ++i) nodes.push_back({Rule::atom, 0, 9, chain + 100});
     for (std::uint32_t k = 0; k < 100; ++k)
         nodes.push_back({Rule::integer_literal, k % 9, k % 9 + 1, chain + k + 1});
-    const ParseTree tree("123456789", nodes);
+    const ParseTree tree = ParseTree::compact("123456789", nodes);
     const std::vector<ParseNode> back = tree.nodes();
     ASSERT_EQ(back.size(), nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
