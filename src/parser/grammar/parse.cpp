@@ -136,7 +136,9 @@ ParseOutcome parse_cypher(Rule start, std::string_view query) {
 }
 
 namespace {
-constexpr std::size_t kKeepBuffersUpTo = std::size_t{1} << 16;
+// Typical queries are a few hundred bytes; past this the buffers go back at
+// once, rather than sit beside the syntax tree while it is built and checked.
+constexpr std::size_t kKeepBuffersUpTo = std::size_t{1} << 13;
 }  // namespace
 
 ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats) {
@@ -160,7 +162,7 @@ ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats)
     if (stats) parser.fill_stats(*stats);
     ParseOutcome outcome;
     if (matched) {
-        outcome = ParseTree(query, parser.take_nodes());
+        outcome = parser.take_tree(query);
     } else if (parser.refused_a_level()) {
         outcome = grammar::make_error(query, parser.refused_level_start(), {}, true);
     } else {

@@ -50,6 +50,7 @@ struct ParseStats {
     std::uint32_t max_depth = 0;   // deepest nesting level reached
     std::size_t stack_bytes = 0;   // stack the rule functions used, measured
     std::size_t record_size = 0;   // entries the attempt record holds, groups included
+    std::size_t node_bytes = 0;    // bytes of node records made, failed attempts included
 };
 
 // Runs `start` at byte 0 of `query`. The tree refers to `query`, which must

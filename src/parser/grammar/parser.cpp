@@ -3,6 +3,7 @@
 #include "parser/grammar/parser.h"
 
 #include <algorithm>
+#include <new>
 
 namespace tarnwick::grammar {
 
@@ -18,12 +19,25 @@ void Parser::reset(std::string_view text) {
     pos_ = 0;
     quiet_ = 0;
     arena_.clear();
+    run_rules_.clear();
     child_ids_.clear();
     pending_.clear();
     attempt_pos_ = 0;
     expected_.clear();
     base_ = 0;
-    memo_index_.assign(kMemoSlots * (std::size_t{n_} + 1), 0);
+    const std::size_t memo_size = kMemoSlots * (std::size_t{n_} + 1);
+    if (memo_size <= memo_capacity_) {
+        std::fill_n(memo_index_.get(), memo_size, 0u);
+    } else {
+        memo_index_.reset();
+        memo_index_.reset(
+            static_cast<std::uint32_t*>(std::calloc(memo_size, sizeof(std::uint32_t))));
+        if (!memo_index_) {
+            memo_capacity_ = 0;
+            throw std::bad_alloc();
+        }
+        memo_capacity_ = memo_size;
+    }
     entries_.clear();
     groups_.clear();
     group_entries_.clear();
@@ -67,7 +81,7 @@ void Parser::make_node_with_children(Rule r, std::uint32_t start, std::size_t ma
         child_ids_.push(pending_[i]);
         size += arena_[pending_[i]].size;
     }
-    arena_.push(ArenaNode{r, start, pos_, off, count, size});
+    new_record(r, start, off, count, size);
     pending_.cut(mark);
     pending_.push(id);
 }
@@ -88,6 +102,7 @@ std::uint32_t Parser::leave_memo(const Frame& frame, bool ok, std::uint32_t star
     const std::uint32_t inner_attempt = attempt_pos_;
     MemoEntry e{};
     e.node = ok ? pending_.back() : kNoNode;
+    if (ok) arena_[e.node].held = true;
     e.end = ok ? pos_ : start;
     e.attempt_pos = inner_attempt;
     // The fresh record as one entry: itself when it holds one, else a group.
@@ -96,11 +111,7 @@ std::uint32_t Parser::leave_memo(const Frame& frame, bool ok, std::uint32_t star
     if (count == 1) {
         e.recorded = expected_[fresh_base];
     } else if (count > 1) {
-        e.recorded = kGroupBase + static_cast<std::uint32_t>(groups_.size());
-        groups_.push_back(Group{static_cast<std::uint32_t>(group_entries_.size()),
-                                static_cast<std::uint32_t>(count)});
-        group_entries_.insert(group_entries_.end(), expected_.begin() + fresh_base,
-                              expected_.end());
+        e.recorded = group_of(expected_.begin() + fresh_base, count);
     }
     e.peak = peak_ - depth_;
     e.capped = depth_ + e.peak > kMaxNestingDepth;
@@ -112,8 +123,25 @@ std::uint32_t Parser::leave_memo(const Frame& frame, bool ok, std::uint32_t star
     attempt_pos_ = frame.saved_attempt;
     expected_.cut(fresh_base);
     merge_record(inner_attempt, e.recorded);
-    entries_.push_back(e);
+    entries_.push(e);
     return static_cast<std::uint32_t>(entries_.size());
+}
+
+// A group holding `entries`. Runs of one rule at many positions (each
+// operand of a long list or chain) record the same entries; they share the
+// latest group when it holds just these, so the groups do not grow with them.
+std::uint32_t Parser::group_of(const std::uint32_t* entries, std::size_t count) {
+    if (!groups_.empty()) {
+        const Group& last = groups_.back();
+        if (last.count == count &&
+            std::equal(entries, entries + count, group_entries_.begin() + last.off)) {
+            return kGroupBase + static_cast<std::uint32_t>(groups_.size() - 1);
+        }
+    }
+    groups_.push(Group{static_cast<std::uint32_t>(group_entries_.size()),
+                       static_cast<std::uint32_t>(count)});
+    group_entries_.append(entries, count);
+    return kGroupBase + static_cast<std::uint32_t>(groups_.size() - 1);
 }
 
 void Parser::merge_record(std::uint32_t attempt_pos, std::uint32_t recorded) {
@@ -136,51 +164,42 @@ bool Parser::replay(const MemoEntry& e) {
     return true;
 }
 
-// Lays the matched subtrees out in pre-order in one forward pass: each node
-// knows its subtree size, so it can place its children's ids at their final
-// indices before the pass reaches them. A run of only children (the
-// expression ladder) is followed child to child without the detour.
-std::vector<ParseNode> Parser::take_nodes() {
+// Lays the matched subtrees out in pre-order, depth first: a record gives
+// its run's nodes, outermost first, all ending where its subtree ends; a run
+// of only children (the expression ladder) is followed child to child, and
+// the records of several children wait on a work list, last child deepest.
+ParseTree Parser::take_tree(std::string_view text, Layout layout) {
     const ArenaNode* const arena = arena_.begin();
     std::size_t total = 0;
     for (std::uint32_t id : pending_) total += arena[id].size;
-    std::vector<ParseNode> out;
-    out.reserve(total);
-    std::vector<std::uint32_t>& ids_buffer = layout_ids_;
-    if (ids_buffer.size() < total) ids_buffer.resize(total);
-    std::uint32_t* const ids = ids_buffer.data();
-    std::uint32_t next = 0;
-    for (std::uint32_t id : pending_) {
-        ids[next] = id;
-        next += arena[id].size;
-    }
-    for (std::uint32_t i = 0; i < total;) {
-        std::uint32_t id = ids[i];
-        const ArenaNode* a = arena + id;
+    ParseTree tree;
+    tree.set_text(text);
+    // Runs are at most the records reached, which are at most those made.
+    const bool compact =
+        layout == Layout::automatic ? total > kCompactFrom : layout == Layout::compact;
+    tree.begin(total, std::min<std::size_t>(total, arena_.size()), compact);
+    std::vector<std::uint32_t>& work = layout_work_;
+    work.clear();
+    for (std::size_t k = pending_.size(); k-- > 0;) work.push_back(pending_[k]);
+    std::uint32_t i = 0;
+    while (!work.empty()) {
+        const ArenaNode* a = arena + work.back();
+        work.pop_back();
         for (;;) {
-            out.push_back(ParseNode{a->rule, a->start, a->end, i + a->size});
-            ++i;
+            const Rule* outermost = run_rules_.begin() + a->rules_off + a->run_length - 1;
+            tree.add_run(a->run_length, a->start, a->end, i + a->size,
+                         [outermost](std::uint32_t k) { return outermost[-std::ptrdiff_t{k}]; });
+            i += a->run_length;
             if (a->child_count != 1) break;
-            // An only child was mostly made just before its parent: stepping
-            // back lets the next node be read before its id is loaded.
-            if (__builtin_expect(a->child_off == id - 1, 1)) {
-                --id;
-                --a;
-                asm("" : "+r"(a));  // keeps the step from being folded into the load
-            } else {
-                id = a->child_off;
-                a = arena + id;
-            }
+            a = arena + a->child_off;
         }
-        std::uint32_t at = i;
-        for (std::uint32_t k = 0; k < a->child_count; ++k) {
-            const std::uint32_t child = child_ids_[a->child_off + k];
-            ids[at] = child;
-            at += arena[child].size;
-        }
+        for (std::uint32_t k = a->child_count; k-- > 0;)
+            work.push_back(child_ids_[a->child_off + k]);
     }
-    return out;
+    return tree;
 }
+
+std::vector<ParseNode> Parser::take_nodes() { return take_tree({}).nodes(); }
 
 // The distinct rules of the live list, groups opened once each.
 std::vector<Rule> Parser::expected_rules() const {
@@ -214,6 +233,8 @@ void Parser::fill_stats(ParseStats& stats) const {
     stats.max_depth = max_depth_;
     stats.stack_bytes = stack_top_ - stack_low_;
     stats.record_size = expected_.size() + group_entries_.size();
+    stats.node_bytes = arena_.size() * sizeof(ArenaNode) + run_rules_.size() * sizeof(Rule) +
+                       child_ids_.size() * sizeof(std::uint32_t);
 }
 
 }  // namespace tarnwick::grammar

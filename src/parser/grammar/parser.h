@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,14 +25,22 @@ struct TooDeep {
 
 // A matched rule while parsing. Nodes are never dropped from this arena
 // (a memo entry may still refer to them); a failed rule only forgets the
-// ids it collected. The tree is copied out in pre-order at the end.
+// ids it collected. The tree is laid out in pre-order at the end.
+//
+// One record may stand for a run of nodes: a rule that matched exactly the
+// span of its only child, when that child is the newest record and no memo
+// entry holds it, joins the child's record instead of making its own. Nothing
+// else refers to such a child, so no view of it is lost. The run's rules lie
+// in run_rules_ from `rules_off`, innermost first.
 struct ArenaNode {
-    Rule rule;
     std::uint32_t start;
     std::uint32_t end;
     std::uint32_t child_off;  // into child ids; the child's own id when it is the only one
     std::uint32_t child_count;
-    std::uint32_t size;  // nodes in this subtree, itself included
+    std::uint32_t size;  // nodes in this subtree, the whole run included
+    std::uint32_t rules_off;
+    std::uint8_t run_length;
+    bool held;  // a memo entry refers to it
 };
 
 // The outcome of one run of a memoised rule at one position: its match, and
@@ -51,6 +61,12 @@ class Parser {
     void reset(std::string_view text);
     // Runs `start` at byte 0. On success the matched nodes are the roots.
     bool run(Rule start);
+    // The matched nodes as a tree over `text`, and the same expanded. Trees
+    // of more than kCompactFrom nodes take the compact layout, unless
+    // `layout` says which.
+    enum class Layout { automatic, plain, compact };
+    static constexpr std::size_t kCompactFrom = 4096;
+    ParseTree take_tree(std::string_view text, Layout layout = Layout::automatic);
     std::vector<ParseNode> take_nodes();
     std::uint32_t attempt_position() const { return attempt_pos_; }
     // Where the furthest level past the bound began, if one was refused.
@@ -300,21 +316,37 @@ class Parser {
     void drop_pending(std::size_t mark) { pending_.cut(mark); }
 
     // Most nodes have no child or one (the expression ladder); those keep
-    // their child's id in place and copy nothing.
+    // their child's id in place and copy nothing, and one that covers just
+    // its child's span joins the child's record when nothing else holds it.
     void make_node(Rule r, std::uint32_t start, std::size_t mark) {
         const auto id = static_cast<std::uint32_t>(arena_.size());
         const std::size_t count = pending_.size() - mark;
         if (count == 0) {
-            arena_.push(ArenaNode{r, start, pos_, 0, 0, 1});
+            new_record(r, start, 0, 0, 1);
             pending_.push(id);
         } else if (count == 1) {
             const std::uint32_t child = pending_[mark];
-            arena_.push(ArenaNode{r, start, pos_, child, 1, 1 + arena_[child].size});
+            ArenaNode& c = arena_[child];
+            if (child + 1 == id && !c.held && c.start == start && c.end == pos_ &&
+                c.run_length < kMaxRunLength) {
+                run_rules_.push(r);
+                ++c.run_length;
+                ++c.size;
+                return;
+            }
+            new_record(r, start, child, 1, 1 + c.size);
             pending_[mark] = id;
         } else {
             make_node_with_children(r, start, mark);
         }
     }
+    void new_record(Rule r, std::uint32_t start, std::uint32_t child_off, std::uint32_t count,
+                    std::uint32_t size) {
+        arena_.push(ArenaNode{start, pos_, child_off, count, size,
+                              static_cast<std::uint32_t>(run_rules_.size()), 1, false});
+        run_rules_.push(r);
+    }
+    static constexpr std::uint8_t kMaxRunLength = 255;
     void make_node_with_children(Rule r, std::uint32_t start, std::size_t mark);
 
     // Inside an atomic rule or a lookahead a rule only matches.
@@ -491,6 +523,7 @@ class Parser {
     int quiet_ = 0;  // inside an atomic rule or a lookahead
 
     Stack<ArenaNode> arena_;
+    Stack<Rule> run_rules_;
     Stack<std::uint32_t> child_ids_;
     Stack<std::uint32_t> pending_;  // completed nodes not yet taken by a parent
 
@@ -500,8 +533,15 @@ class Parser {
     Stack<std::uint32_t> expected_;
     std::size_t base_ = 0;
 
-    std::vector<std::uint32_t> memo_index_;  // per slot and position: entry index + 1
-    std::vector<MemoEntry> entries_;
+    // Per slot and position: entry index + 1. Zeroed by calloc, so the pages
+    // of a slot that a long text never uses (reading and updating clauses in
+    // one long expression) are never touched and take no memory.
+    struct Free {
+        void operator()(std::uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint32_t[], Free> memo_index_;
+    std::size_t memo_capacity_ = 0;
+    Stack<MemoEntry> entries_;
     // A memoised run's record replays as one entry. The plain engine would
     // record the rules again on every re-run; replayed as copies, nested
     // re-runs double the list per level. Only two things are ever read from
@@ -515,11 +555,12 @@ class Parser {
         std::uint32_t off;  // into group_entries_
         std::uint32_t count;
     };
-    std::vector<Group> groups_;
-    std::vector<std::uint32_t> group_entries_;
+    Stack<Group> groups_;
+    Stack<std::uint32_t> group_entries_;
+    std::uint32_t group_of(const std::uint32_t* entries, std::size_t count);
     bool memo_on_ = true;
     bool guards_on_ = true;
-    std::vector<std::uint32_t> layout_ids_;  // arena id of each output index
+    std::vector<std::uint32_t> layout_work_;  // records still to lay out
 
     std::uint32_t depth_ = 0;  // levels open now
     std::uint32_t peak_ = 0;   // deepest depth_ seen in the current memoised run

@@ -81,7 +81,8 @@ bool several_children(const ParseTree& tree, Index node) {
 
 // The single operand of a two-operand level (children of rule `keyword`
 // aside), or kNoNode when there are several and they must fold.
-Index lone_operand(const ParseTree& tree, Index node, Rule keyword, const char* empty) {
+[[gnu::always_inline]] inline Index lone_operand(const ParseTree& tree, Index node, Rule keyword,
+                                                 const char* empty) {
     Index operand = kNoNode;
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == keyword) continue;

@@ -65,6 +65,24 @@ struct KeyedTextHash {
 // literals and pattern properties.
 using PropertyMap = OrderedMap<ExprBox>;
 
+// A text held through one pointer. REDUCE is the one payload with two names;
+// holding its loop variable apart keeps it, and so every expression node, at
+// the width of the next widest payload. Reads as the text it holds.
+class HeldText {
+  public:
+    HeldText() = default;
+    HeldText(std::string text) : text_(std::move(text)) {}  // NOLINT: implicit on purpose
+    const std::string& str() const {
+        static const std::string kEmpty;
+        return text_ ? *text_ : kEmpty;
+    }
+    operator std::string_view() const { return str(); }  // NOLINT: implicit on purpose
+    bool operator==(std::string_view other) const { return str() == other; }
+
+  private:
+    Box<std::string> text_;
+};
+
 // The variant payloads, in declaration order. Shapes shared by several
 // variants are templates whose Tag only tells them apart.
 namespace expr {
@@ -177,7 +195,7 @@ using QuantifierSingle = QuantifierOp<struct QuantifierSingleTag>;
 struct Reduce {
     std::string accumulator;
     ExprBox init;
-    std::string variable;
+    HeldText variable;
     ExprBox list;
     ExprBox expression;
 };
@@ -362,6 +380,8 @@ class Expression {
 };
 
 static_assert(std::variant_size_v<Expression::Node> == 50);
+// Long queries hold one node per operand; a wider payload widens them all.
+static_assert(sizeof(Expression) <= 72);
 
 // The name of a variant exactly as declared ("IntegerLiteral", ...).
 std::string_view expression_kind_name(Expression::Kind kind);

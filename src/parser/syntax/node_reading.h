@@ -35,7 +35,7 @@ class ChildRange {
         Iterator(const ParseTree& tree, Index at) : tree_(&tree), at_(at) {}
         Index operator*() const { return at_; }
         Iterator& operator++() {
-            at_ = tree_->node(at_).subtree_end;
+            at_ = tree_->subtree_end(at_);
             return *this;
         }
         bool operator!=(const Iterator& other) const { return at_ != other.at_; }
@@ -46,7 +46,7 @@ class ChildRange {
     };
     ChildRange(const ParseTree& tree, Index parent) : tree_(tree), parent_(parent) {}
     Iterator begin() const { return {tree_, parent_ + 1}; }
-    Iterator end() const { return {tree_, tree_.node(parent_).subtree_end}; }
+    Iterator end() const { return {tree_, tree_.subtree_end(parent_)}; }
 
   private:
     const ParseTree& tree_;

@@ -158,7 +158,7 @@ void expand(const Expression& e, Pieces& p) {
                 p << "ListComprehension(" + n.variable + ", " << n.list << ", " << n.where_clause
                   << ", " << n.projection << ")";
             } else if constexpr (std::is_same_v<T, E::Reduce>) {
-                p << "Reduce(" + n.accumulator + ", " << n.init << ", " + n.variable + ", "
+                p << "Reduce(" + n.accumulator + ", " << n.init << ", " + n.variable.str() + ", "
                   << n.list << ", " << n.expression << ")";
             } else if constexpr (std::is_same_v<T, E::ShortestPath>) {
                 p << std::string("ShortestPath(") + (n.all ? "all, " : "") + tree_text(*n.element) +
