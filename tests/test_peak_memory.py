@@ -5,6 +5,7 @@ validate, validate_batch and parse_query of one text of a few hundred kilobytes.
 is generous (typical figures are a third of it), and well under the 500 to 750 bytes a
 byte that one parse-tree record per grammar node cost here.
 """
+import os
 import subprocess
 import sys
 
@@ -35,6 +36,8 @@ print(grown * 1024 / len(query))
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="ru_maxrss in KiB on Linux")
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the sanitizer's shadow memory and quarantine swamp the figure")
 @pytest.mark.parametrize("name,head,item,tail", SHAPES, ids=[s[0] for s in SHAPES])
 def test_peak_memory_per_byte_of_text(name, head, item, tail):
     done = subprocess.run([sys.executable, "-c", CHILD, head, item, tail, str(SIZE)],
