@@ -1,6 +1,8 @@
 #include "validator/clause_checks.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "validator/binding.h"
 #include "validator/expression_checks.h"
@@ -77,40 +79,76 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
     }
 }
 
-// What a CALL { } RETURN projects: each item's name with the list of the variable it names.
-void collect_returned(ValidationContext& context, const ProjectionBody& body,
-                      ProjectedNames& returned) {
-    auto add = [&returned](std::string_view name, BoundList list) {
-        for (const auto& entry : returned) {
-            if (entry.first == name) return;
+// Whether two bound lists hold the same names, in any order (neither repeats a name).
+bool same_binding(ValidationContext& context, const BoundList& a, const BoundList& b) {
+    if (a.size() != b.size()) return false;
+    context.steps += a.size();
+    if (a.size() <= 8) {
+        for (const BoundName& name : a) {
+            if (std::find(b.begin(), b.end(), name) == b.end()) return false;
         }
-        returned.emplace_back(name, std::move(list));
-    };
-    if (body.items.empty()) {  // RETURN *
-        for (const auto& [name, list] : context.scope.entries()) add(name, list);
-        return;
+        return true;
     }
+    std::unordered_set<BoundName, BoundNameHash> names(b.begin(), b.end());
+    for (const BoundName& name : a) {
+        if (!names.contains(name)) return false;
+    }
+    return true;
+}
+
+// What one RETURN of a CALL { } body projects: each item's name (the first item of a name
+// counts) with the list of the variable it names.
+ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& body) {
+    ProjectedNames branch;
+    if (body.items.empty()) {  // RETURN *
+        for (const auto& [name, list] : context.scope.visible()) branch.emplace_back(name, *list);
+        return branch;
+    }
+    std::unordered_set<std::string_view> seen;
     for (const ProjectionItem& item : body.items) {
         const std::string* name = projection_name(item);
-        if (!name) continue;
+        if (!name || !seen.insert(*name).second) continue;
         const BoundList* list = nullptr;
         if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
             list = context.scope.find(variable->name);
         }
-        add(*name, list ? *list : BoundList{});
+        branch.emplace_back(*name, list ? *list : BoundList{});
+    }
+    return branch;
+}
+
+// Merges one UNION branch's RETURN: a name keeps its labels or types only when every branch
+// returns it bound the same way; otherwise it is a plain variable, whose properties go
+// unchecked, since the value may come from any branch.
+void collect_returned(ValidationContext& context, const ProjectionBody& body,
+                      ReturnedNames& returned) {
+    ProjectedNames branch = returned_by(context, body);
+    const bool first = returned.branches++ == 0;
+    std::vector<bool> present(returned.names.size(), false);
+    for (auto& [name, list] : branch) {
+        auto [at, added] = returned.at.emplace(name, returned.names.size());
+        if (added) {
+            returned.names.emplace_back(name, first ? std::move(list) : BoundList{});
+            present.push_back(true);
+            continue;
+        }
+        present[at->second] = true;
+        BoundList& kept = returned.names[at->second].second;
+        if (!same_binding(context, kept, list)) kept.clear();
+    }
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        if (!present[i]) returned.names[i].second.clear();
     }
 }
 
 void check_call_subquery(ValidationContext& context, const RegularQuery& query) {
     // The body sees the enclosing scope; afterwards only what its RETURN projects is added.
-    Scope before = context.scope;
-    ProjectedNames returned;
-    ProjectedNames* outer = context.returned;
+    ReturnedNames returned;
+    ReturnedNames* outer = context.returned;
     context.returned = &returned;
     check_query(context, query);
     context.returned = outer;
-    context.scope = std::move(before);
-    for (auto& [name, list] : returned) context.scope.bind_replace(name, std::move(list));
+    for (auto& [name, list] : returned.names) context.scope.bind_replace(name, std::move(list));
 }
 
 // A property item of SET or REMOVE: its variable must be bound; then its keys are checked.
@@ -167,11 +205,11 @@ void check_remove_item(ValidationContext& context, const RemoveItem& item) {
 void check_foreach(ValidationContext& context, const UpdatingClause::Foreach& foreach) {
     check_expression(context, foreach.list);
     // The loop variable and whatever the body creates live only inside the FOREACH.
-    Scope before = context.scope;
+    context.scope.push_layer();
     context.scope.bind_temporary(foreach.variable);
     for (const UpdatingClause& clause : foreach.body) bind_updating_clause(context.scope, clause);
     for (const UpdatingClause& clause : foreach.body) check_updating_clause(context, clause);
-    context.scope = std::move(before);
+    context.scope.pop_layer();
 }
 
 }  // namespace
@@ -240,7 +278,7 @@ void check_duplicate_projections(ValidationContext& context,
 }
 
 void check_pagination_expression(ValidationContext& context, const Expression& expression,
-                                 std::string_view clause) {
+                                 std::string_view clause, GroupedView* grouped) {
     const char* got = nullptr;
     DiagnosticCode code{};
     if (expression.is<Expression::FloatLiteral>()) {
@@ -257,7 +295,7 @@ void check_pagination_expression(ValidationContext& context, const Expression& e
         code = DiagnosticCode::PaginationTypeNull;
     }
     if (!got) {
-        check_expression(context, expression);
+        check_expression(context, expression, grouped);
         return;
     }
     std::string message(clause);
@@ -271,22 +309,20 @@ void check_projection_body(ValidationContext& context, const ProjectionBody& bod
     check_duplicate_projections(context, body.items);
     if (body.order_by) {
         // The sort keys may name the RETURN's aliases, which then stand for the projected value.
-        bool aliased = false;
-        for (const ProjectionItem& item : body.items) aliased = aliased || item.alias.has_value();
-        std::optional<Scope> before;
-        if (aliased) {
-            before = context.scope;
-            for (const ProjectionItem& item : body.items) {
-                if (!item.alias) continue;
-                const BoundList* list = nullptr;
-                if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-                    list = before->find(variable->name);
-                }
-                context.scope.bind_replace(*item.alias, list ? *list : BoundList{});
+        // Each alias is bound to the list of the variable it renames, as seen before any alias.
+        std::vector<std::pair<std::string_view, BoundList>> aliases;
+        for (const ProjectionItem& item : body.items) {
+            if (!item.alias) continue;
+            const BoundList* list = nullptr;
+            if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
+                list = context.scope.find(variable->name);
             }
+            aliases.emplace_back(*item.alias, list ? *list : BoundList{});
         }
+        context.scope.push_layer();
+        for (auto& [alias, list] : aliases) context.scope.bind_replace(alias, std::move(list));
         for (const SortItem& sort : *body.order_by) check_expression(context, sort.expression);
-        if (before) context.scope = std::move(*before);
+        context.scope.pop_layer();
     }
     if (body.skip) check_pagination_expression(context, *body.skip, "SKIP");
     if (body.limit) check_pagination_expression(context, *body.limit, "LIMIT");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ class Expression;
 
 // One step of the iterative expression walk (expression_checks.cpp).
 struct ExpressionTask {
-    enum class Op : std::uint8_t { Visit, BindTemporary, EndTemporary, RestoreScope };
+    enum class Op : std::uint8_t { Visit, BindTemporary, EndTemporary, PopLayer, Conceal };
     Op op;
     const Expression* expression;  // Visit
     std::string_view name;         // BindTemporary
@@ -40,6 +41,13 @@ struct ExpressionTask {
 
 // The names (with bound lists) that a RETURN projects, collected for a CALL { } subquery.
 using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
+
+// What the RETURNs of a CALL { } body project, over all its UNION branches.
+struct ReturnedNames {
+    ProjectedNames names;
+    std::unordered_map<std::string_view, std::size_t> at;  // position in `names`
+    std::size_t branches = 0;                              // RETURNs merged so far
+};
 
 class ValidationContext {
   public:
@@ -52,12 +60,16 @@ class ValidationContext {
 
     const Schema& schema;
     Scope scope;
-    ProjectedNames* returned = nullptr;  // set while a CALL { } body is checked
+    ReturnedNames* returned = nullptr;  // set while a CALL { } body is checked
 
     // Work lists of the expression walk, kept for reuse; nested walks stack on top.
     std::vector<ExpressionTask> expression_tasks;
     std::vector<bool> temporary_added;
-    std::vector<Scope> saved_scopes;
+
+    // Steps taken by checks whose cost could grow with the square of a list; with the scope's
+    // own count, tests tell linear work from quadratic without timing anything.
+    std::uint64_t steps = 0;
+    std::uint64_t work() const { return steps + scope.steps(); }
 
     // The sorted candidate lists; made on first use, since most queries need none.
     const std::vector<std::string>& node_labels();

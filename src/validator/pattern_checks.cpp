@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "validator/name_sites.h"
+#include "validator/suggestions.h"
 
 namespace tarnwick {
 namespace {
@@ -56,6 +57,16 @@ void check_endpoint(ValidationContext& context, const std::vector<KnownType>& ty
     push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
 }
 
+// The type an unknown key is reported against: the first known type that has a key close
+// enough to suggest, so the report offers a correction; else the first known type.
+const KnownType& reported_type(ValidationContext& context, const std::vector<KnownType>& types,
+                               std::string_view key) {
+    for (const KnownType& type : types) {
+        if (closest_name(key, context.schema.rel_properties(type.name))) return type;
+    }
+    return types.front();
+}
+
 // E302 for keys no known type has, then the endpoint tests, all against the known types.
 void check_known_types(ValidationContext& context, const RelationshipPattern& relationship,
                        const std::vector<KnownType>& types,
@@ -69,12 +80,13 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                     return t.def->property_set.contains(key);
                 });
                 if (!known) {
+                    const KnownType& type = reported_type(context, types, key);
                     std::string head = quoted_key_head(key);
                     head += "for relationship type :";
-                    head += types.front().name;
+                    head += type.name;
                     push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
                                           std::move(head), pattern_key_at(relationship, key),
-                                          context.schema.rel_properties(types.front().name));
+                                          context.schema.rel_properties(type.name));
                 }
             }
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,13 +16,58 @@ namespace tarnwick {
 struct BoundName {
     std::string_view name;
     bool relationship = false;
+
+    bool operator==(const BoundName&) const = default;
 };
 using BoundList = std::vector<BoundName>;
 
-// Names are views into the syntax tree, which outlives the validation. Small scopes search a
-// vector; large ones add a hash index. The iteration order is never observed.
+struct BoundNameHash {
+    std::size_t operator()(const BoundName& bound) const {
+        return std::hash<std::string_view>{}(bound.name) ^
+               static_cast<std::size_t>(bound.relationship);
+    }
+};
+
+// The bindings made at one level: small levels search a vector, large ones add a hash index.
+// Long bound lists get a hashed membership index too, so accumulating many labels one by one
+// stays linear. Names are views into the syntax tree, which outlives the validation.
+class ScopeLayer {
+  public:
+    struct Entry {
+        std::string_view name;
+        BoundList list;
+        std::unordered_set<BoundName, BoundNameHash> index;  // of `list`, once it grows long
+    };
+
+    Entry* find(std::string_view name);
+    const Entry* find(std::string_view name) const;
+    Entry& add(std::string_view name);
+    void erase(std::string_view name);
+    void clear();
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    bool sealed = false;       // hides the layers below
+    std::uint32_t opened = 0;  // while above zero, a sealed layer lets the ones below show
+
+  private:
+    static constexpr std::size_t kIndexThreshold = 16;
+
+    std::size_t position(std::string_view name) const;
+
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string_view, std::size_t> index_;  // filled past the threshold
+};
+
+// The visible bindings: a stack of layers searched from the top down to the first sealed one.
+// A construct that must not leak bindings pushes a layer and pops it, so no scope is ever
+// copied; a WITH seals its level, so what came before it is hidden without being dropped.
+// Bindings are always made in the top layer; a variable bound below is copied up only when
+// its list grows.
 class Scope {
   public:
+    Scope() : layers_(1) {}
+
     const BoundList* find(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
 
@@ -33,20 +79,27 @@ class Scope {
     // Adds the variable with an empty list unless bound; true when it was added (the caller
     // erases it again when the construct ends).
     bool bind_temporary(std::string_view name);
+    // Removes a temporary binding from the top layer.
     void erase(std::string_view name);
 
-    std::size_t size() const { return entries_.size(); }
-    // Every binding, in no particular order.
-    const std::vector<std::pair<std::string_view, BoundList>>& entries() const { return entries_; }
+    void push_layer() { layers_.emplace_back(); }
+    void pop_layer() { layers_.pop_back(); }
+    std::size_t depth() const { return layers_.size(); }
+    ScopeLayer& layer(std::size_t at) { return layers_[at]; }
+    ScopeLayer& top() { return layers_.back(); }
+
+    // Every visible binding once, the nearest first.
+    std::vector<std::pair<std::string_view, const BoundList*>> visible() const;
+
+    // Steps taken (layers searched, names compared or copied), so tests can tell linear work
+    // from quadratic without timing anything.
+    std::uint64_t steps() const { return steps_; }
 
   private:
-    static constexpr std::size_t kIndexThreshold = 16;
+    const ScopeLayer::Entry* find_entry(std::string_view name) const;
 
-    std::size_t position(std::string_view name) const;
-    BoundList& add(std::string_view name);
-
-    std::vector<std::pair<std::string_view, BoundList>> entries_;
-    std::unordered_map<std::string_view, std::size_t> index_;  // filled past the threshold
+    std::vector<ScopeLayer> layers_;
+    mutable std::uint64_t steps_ = 0;
 };
 
 }  // namespace tarnwick
