@@ -23,33 +23,39 @@ void check_no_aggregate(ValidationContext& context, const Expression& expression
 }
 
 // A pattern part's variables, for the Cartesian-product test.
-std::vector<std::string_view> part_variables(const PatternPart& part) {
-    std::vector<std::string_view> names;
-    if (part.path_variable) names.push_back(*part.path_variable);
-    if (part.element.start.variable) names.push_back(*part.element.start.variable);
+template <class F>
+void for_each_part_variable(const PatternPart& part, F&& f) {
+    if (part.path_variable) f(*part.path_variable);
+    if (part.element.start.variable) f(*part.element.start.variable);
     for (const PatternHop& hop : part.element.chain) {
-        if (hop.relationship.variable) names.push_back(*hop.relationship.variable);
-        if (hop.node.variable) names.push_back(*hop.node.variable);
+        if (hop.relationship.variable) f(*hop.relationship.variable);
+        if (hop.node.variable) f(*hop.node.variable);
     }
-    return names;
 }
 
+// Each part must share a variable with the parts before it; the names seen so far are hashed,
+// so the test is linear in the pattern's size.
 void check_cartesian_product(ValidationContext& context, const std::vector<PatternPart>& parts) {
     if (parts.size() < 2) return;
-    std::vector<std::string_view> seen = part_variables(parts.front());
+    std::unordered_set<std::string_view> seen;
+    auto add = [&](std::string_view name) {
+        ++context.steps;
+        seen.insert(name);
+    };
+    for_each_part_variable(parts.front(), add);
     for (std::size_t i = 1; i < parts.size(); ++i) {
-        std::vector<std::string_view> names = part_variables(parts[i]);
         bool shared = false;
-        for (std::string_view name : names) {
-            for (std::string_view known : seen) shared = shared || known == name;
-        }
+        for_each_part_variable(parts[i], [&](std::string_view name) {
+            ++context.steps;
+            shared = shared || seen.contains(name);
+        });
         if (!shared) {
             push_warning(context, DiagnosticCode::CartesianProduct,
                          "MATCH pattern contains disconnected parts that will produce a Cartesian "
                          "product; add a relationship or shared variable to connect them");
             return;
         }
-        seen.insert(seen.end(), names.begin(), names.end());
+        for_each_part_variable(parts[i], add);
     }
 }
 
@@ -82,18 +88,9 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
 // Whether two bound lists hold the same names, in any order (neither repeats a name).
 bool same_binding(ValidationContext& context, const BoundList& a, const BoundList& b) {
     if (a.size() != b.size()) return false;
-    context.steps += a.size();
-    if (a.size() <= 8) {
-        for (const BoundName& name : a) {
-            if (std::find(b.begin(), b.end(), name) == b.end()) return false;
-        }
-        return true;
-    }
-    std::unordered_set<BoundName, BoundNameHash> names(b.begin(), b.end());
-    for (const BoundName& name : a) {
-        if (!names.contains(name)) return false;
-    }
-    return true;
+    bool same = true;
+    a.for_each([&](const BoundName& name) { same = same && b.holds(name, context.steps); });
+    return same;
 }
 
 // What one RETURN of a CALL { } body projects: each item's name (the first item of a name
@@ -262,17 +259,14 @@ void check_updating_clause(ValidationContext& context, const UpdatingClause& cla
 
 void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items) {
-    std::vector<std::string_view> seen;
+    std::unordered_set<std::string_view> seen;
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);
         if (!name) continue;
-        bool repeated = false;
-        for (std::string_view known : seen) repeated = repeated || known == *name;
-        if (repeated) {
+        ++context.steps;
+        if (!seen.insert(*name).second) {
             push_error(context, DiagnosticCode::DuplicateProjectionName,
                        "Duplicate projection name '" + *name + "' in RETURN/WITH");
-        } else {
-            seen.push_back(*name);
         }
     }
 }

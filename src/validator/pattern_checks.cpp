@@ -1,6 +1,9 @@
 #include "validator/pattern_checks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <utility>
 
 #include "validator/name_sites.h"
 #include "validator/suggestions.h"
@@ -108,8 +111,12 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
 }  // namespace
 
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
+    // The labels the schema has, in order, found once: each key is then tested against them.
+    std::vector<std::pair<std::string_view, const PropertySet*>> known;
     for (std::size_t i = 0; i < node.labels.size(); ++i) {
-        if (!context.schema.has_node_label(node.labels[i])) {
+        if (const PropertySet* properties = context.schema.find_node(node.labels[i])) {
+            known.emplace_back(node.labels[i], properties);
+        } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
                               "Unknown node label: ", node_label_at(node, i),
                               context.node_labels());
@@ -120,9 +127,9 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     if (!map) return;
     for (const auto& map_entry : *map) {
         const std::string& key = map_entry.first;
-        for (const std::string& label : node.labels) {
-            const PropertySet* properties = context.schema.find_node(label);
-            if (!properties || properties->contains(key)) continue;
+        for (const auto& [label, properties] : known) {
+            ++context.steps;
+            if (properties->contains(key)) continue;
             std::string head = quoted_key_head(key);
             head += "for node label :";
             head += label;
@@ -138,11 +145,12 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
     // A pattern [:A|B] matches a relationship of any one of its types, so a key or an endpoint
     // is wrong only when no known type of the list allows it. Those checks run at the turn of
     // the first known type, which keeps the order of a single-type pattern.
+    // Each known type once, in order of first mention: a repeated type changes no result.
     std::vector<KnownType> known;
+    std::unordered_set<std::string_view> seen;
     for (const std::string& type : relationship.types) {
-        if (const RelationshipDef* def = context.schema.find_relationship(type)) {
-            known.push_back({type, def});
-        }
+        const RelationshipDef* def = context.schema.find_relationship(type);
+        if (def && seen.insert(type).second) known.push_back({type, def});
     }
     bool checked_known = false;
     for (std::size_t i = 0; i < relationship.types.size(); ++i) {
@@ -169,21 +177,25 @@ void check_pattern_element(ValidationContext& context, const PatternElement& ele
 
 void check_property_on_variable(ValidationContext& context, std::string_view variable,
                                 std::span<const NameAt> keys) {
-    const BoundList* bound = context.scope.find(variable);
-    if (!bound) return;
-    const BoundList& names = *bound;  // the checks below never change the scope
-    std::vector<KnownType> types;     // the relationship types of the list the schema knows
+    const ScopeLayer::Entry* entry = context.scope.find_entry(variable);
+    if (!entry) return;
+    // Only the names the schema has can raise anything; each bound name is looked at once.
+    const std::vector<BoundName>& names = entry->list.known_names(
+        [&](const BoundName& name) {
+            return name.relationship ? context.schema.has_rel_type(name.name)
+                                     : context.schema.has_node_label(name.name);
+        },
+        context.steps);            // the checks below never change the scope
+    std::vector<KnownType> types;  // the relationship types of the list the schema knows
     for (const BoundName& name : names) {
-        if (!name.relationship) continue;
-        if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
-            types.push_back({name.name, def});
+        if (name.relationship) {
+            types.push_back({name.name, context.schema.find_relationship(name.name)});
         }
     }
     bool checked_types = false;
     for (const BoundName& name : names) {
         if (!name.relationship) {
             const PropertySet* properties = context.schema.find_node(name.name);
-            if (!properties) continue;
             for (const NameAt& key : keys) {
                 if (properties->contains(key.name)) continue;
                 std::string head = quoted_key_head(key.name);
@@ -199,7 +211,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
         }
         // A relationship has one of its types: a key is unknown only when no known type has
         // it, and is reported once, against the first known type.
-        if (checked_types || !context.schema.has_rel_type(name.name)) continue;
+        if (checked_types) continue;
         checked_types = true;
         for (const NameAt& key : keys) {
             bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {

@@ -6,8 +6,6 @@ namespace tarnwick {
 
 namespace {
 constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
-// Bound lists longer than this get a hashed membership index.
-constexpr std::size_t kListIndexThreshold = 16;
 }  // namespace
 
 std::size_t ScopeLayer::position(std::string_view name) const {
@@ -32,7 +30,7 @@ const ScopeLayer::Entry* ScopeLayer::find(std::string_view name) const {
 }
 
 ScopeLayer::Entry& ScopeLayer::add(std::string_view name) {
-    entries_.push_back(Entry{name, {}, {}});
+    entries_.push_back(Entry{name, {}});
     if (!index_.empty()) {
         index_.emplace(name, entries_.size() - 1);
     } else if (entries_.size() > kIndexThreshold) {
@@ -77,50 +75,26 @@ void Scope::bind_replace(std::string_view name, BoundList list) {
     ScopeLayer::Entry* entry = top().find(name);
     if (!entry) entry = &top().add(name);
     entry->list = std::move(list);
-    entry->index.clear();
-    if (entry->list.size() > kListIndexThreshold) {
-        steps_ += entry->list.size();
-        entry->index.insert(entry->list.begin(), entry->list.end());
-    }
 }
 
 void Scope::bind_accumulate(std::string_view name, const std::vector<std::string>& names,
                             bool relationship) {
     ScopeLayer::Entry* entry = top().find(name);
-    const ScopeLayer::Entry* below = entry ? nullptr : find_entry(name);
-    auto holds = [this](const ScopeLayer::Entry& e, const BoundName& bound) {
-        if (!e.index.empty()) {
-            ++steps_;
-            return e.index.contains(bound);
+    if (!entry) {
+        const ScopeLayer::Entry* below = find_entry(name);
+        bool grows = !below;
+        for (const std::string& label : names) {
+            grows = grows || !below->list.holds({label, relationship}, steps_);
         }
-        for (const BoundName& known : e.list) {
-            ++steps_;
-            if (known == bound) return true;
-        }
-        return false;
-    };
+        if (!grows) return;
+        // First change at this level: start from what is seen below, sharing its names.
+        entry = &top().add(name);
+        if (below) *entry = *below;
+    }
     for (const std::string& label : names) {
         const BoundName bound{label, relationship};
-        if (entry ? holds(*entry, bound) : below && holds(*below, bound)) continue;
-        if (!entry) {
-            // First change at this level: start from the list seen below, if any.
-            entry = &top().add(name);
-            if (below) {
-                steps_ += below->list.size();
-                entry->list = below->list;
-                entry->index = below->index;
-            }
-        }
-        entry->list.push_back(bound);
-        if (!entry->index.empty()) {
-            entry->index.insert(bound);
-        } else if (entry->list.size() > kListIndexThreshold) {
-            steps_ += entry->list.size();
-            entry->index.insert(entry->list.begin(), entry->list.end());
-        }
+        if (!entry->list.holds(bound, steps_)) entry->list.append(bound, steps_);
     }
-    // A variable first bound here without names still becomes bound.
-    if (!entry && !below) top().add(name);
 }
 
 bool Scope::bind_temporary(std::string_view name) {

@@ -5,38 +5,20 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "validator/bound_list.h"
+
 namespace tarnwick {
 
-// One label or type a variable was bound with. The kind says which: a name the schema has both
-// as a label and as a type is read the way the variable was bound.
-struct BoundName {
-    std::string_view name;
-    bool relationship = false;
-
-    bool operator==(const BoundName&) const = default;
-};
-using BoundList = std::vector<BoundName>;
-
-struct BoundNameHash {
-    std::size_t operator()(const BoundName& bound) const {
-        return std::hash<std::string_view>{}(bound.name) ^
-               static_cast<std::size_t>(bound.relationship);
-    }
-};
-
 // The bindings made at one level: small levels search a vector, large ones add a hash index.
-// Long bound lists get a hashed membership index too, so accumulating many labels one by one
-// stays linear. Names are views into the syntax tree, which outlives the validation.
+// Names are views into the syntax tree, which outlives the validation.
 class ScopeLayer {
   public:
     struct Entry {
         std::string_view name;
         BoundList list;
-        std::unordered_set<BoundName, BoundNameHash> index;  // of `list`, once it grows long
     };
 
     Entry* find(std::string_view name);
@@ -62,13 +44,17 @@ class ScopeLayer {
 // The visible bindings: a stack of layers searched from the top down to the first sealed one.
 // A construct that must not leak bindings pushes a layer and pops it, so no scope is ever
 // copied; a WITH seals its level, so what came before it is hidden without being dropped.
-// Bindings are always made in the top layer; a variable bound below is copied up only when
-// its list grows.
+// Bindings are always made in the top layer; a variable bound below gets an entry there only
+// when its list grows, sharing the names it had.
 class Scope {
   public:
     Scope() : layers_(1) {}
+    // Scopes are layered, never copied: a copy per construct made long queries quadratic.
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
 
     const BoundList* find(std::string_view name) const;
+    const ScopeLayer::Entry* find_entry(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
 
     // Sets the variable's list, dropping any earlier binding.
@@ -96,8 +82,6 @@ class Scope {
     std::uint64_t steps() const { return steps_; }
 
   private:
-    const ScopeLayer::Entry* find_entry(std::string_view name) const;
-
     std::vector<ScopeLayer> layers_;
     mutable std::uint64_t steps_ = 0;
 };
