@@ -94,11 +94,16 @@ bool same_binding(ValidationContext& context, const BoundList& a, const BoundLis
 }
 
 // What one RETURN of a CALL { } body projects: each item's name (the first item of a name
-// counts) with the list of the variable it names.
-ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& body) {
+// counts) with the list of the variable it names. A RETURN * lists what the body bound; when it
+// also reaches the enclosing scope, `star` is set and what was bound before goes unlisted.
+ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& body,
+                           std::size_t floor, bool& star) {
     ProjectedNames branch;
+    star = false;
     if (body.items.empty()) {  // RETURN *
-        for (const auto& [name, list] : context.scope.visible()) branch.emplace_back(name, *list);
+        for (const auto& [name, list] : context.scope.visible(floor, &star)) {
+            branch.emplace_back(name, *list);
+        }
         return branch;
     }
     std::unordered_set<std::string_view> seen;
@@ -114,38 +119,56 @@ ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& bod
     return branch;
 }
 
-// Merges one UNION branch's RETURN: a name keeps its labels or types only when every branch
-// returns it bound the same way; otherwise it is a plain variable, whose properties go
-// unchecked, since the value may come from any branch.
+// Records one UNION branch's RETURN; the names are bound when the CALL ends.
 void collect_returned(ValidationContext& context, const ProjectionBody& body,
                       ReturnedNames& returned) {
-    ProjectedNames branch = returned_by(context, body);
-    const bool first = returned.branches++ == 0;
-    std::vector<bool> present(returned.names.size(), false);
+    bool star = false;
+    ProjectedNames branch = returned_by(context, body, returned.floor, star);
+    const std::size_t index = returned.branches++;
+    if (star) ++returned.stars;
     for (auto& [name, list] : branch) {
         auto [at, added] = returned.at.emplace(name, returned.names.size());
-        if (added) {
-            returned.names.emplace_back(name, first ? std::move(list) : BoundList{});
-            present.push_back(true);
-            continue;
-        }
-        present[at->second] = true;
-        BoundList& kept = returned.names[at->second].second;
-        if (!same_binding(context, kept, list)) kept.clear();
+        if (added) returned.names.push_back({name, std::move(list), index});
+        ReturnedNames::Name& kept = returned.names[at->second];
+        ++kept.listed;
+        if (star) ++kept.listed_by_star;
+        if (!added && kept.same) kept.same = same_binding(context, kept.list, list);
     }
-    for (std::size_t i = 0; i < present.size(); ++i) {
-        if (!present[i]) returned.names[i].second.clear();
+}
+
+// A returned name keeps its labels or types only when every branch returns it bound the same
+// way; otherwise it is a plain variable, whose properties go unchecked, since the value may come
+// from any branch. Runs in the enclosing scope, where a RETURN * branch that did not list a name
+// returns it as bound there.
+void bind_returned(ValidationContext& context, ReturnedNames& returned) {
+    for (ReturnedNames::Name& name : returned.names) {
+        const std::size_t missing = returned.branches - name.listed;
+        const std::size_t by_star = returned.stars - name.listed_by_star;
+        bool same = name.same && missing == by_star;
+        BoundList list = std::move(name.list);
+        if (same && missing > 0) {
+            const BoundList* before = context.scope.find(name.name);
+            same = before && same_binding(context, *before, list);
+            if (same && name.first_branch != 0) list = *before;
+        }
+        context.scope.bind_replace(name.name, same ? std::move(list) : BoundList{});
+    }
+    if (returned.stars == 0 || returned.stars == returned.branches) return;
+    // Some branches return what was bound before and others do not: it becomes plain.
+    for (const auto& [name, list] : context.scope.visible()) {
+        if (!returned.at.contains(name)) context.scope.bind_replace(name, BoundList{});
     }
 }
 
 void check_call_subquery(ValidationContext& context, const RegularQuery& query) {
-    // The body sees the enclosing scope; afterwards only what its RETURN projects is added.
+    // The body sees the enclosing scope; afterwards what its RETURNs project is added.
     ReturnedNames returned;
+    returned.floor = context.scope.depth();
     ReturnedNames* outer = context.returned;
     context.returned = &returned;
     check_query(context, query);
     context.returned = outer;
-    for (auto& [name, list] : returned.names) context.scope.bind_replace(name, std::move(list));
+    bind_returned(context, returned);
 }
 
 // A property item of SET or REMOVE: its variable must be bound; then its keys are checked.

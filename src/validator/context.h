@@ -44,11 +44,22 @@ using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
 
 // What the RETURNs of a CALL { } body project, over all its UNION branches.
 struct ReturnedNames {
-    ProjectedNames names;
+    struct Name {
+        std::string_view name;
+        BoundList list;                  // as the first branch that names it returns it
+        std::size_t first_branch;        // that branch
+        std::size_t listed = 0;          // branches that name it
+        std::size_t listed_by_star = 0;  // of those, the RETURN * ones that reach the outside
+        bool same = true;                // every branch that names it binds it alike
+    };
+    std::size_t floor = 0;  // the scope's depth where the body starts
+    std::vector<Name> names;
     std::unordered_map<std::string_view, std::size_t> at;  // position in `names`
     std::size_t branches = 0;                              // RETURNs merged so far
+    // RETURN * branches that reach the enclosing scope: they return each variable bound before
+    // the CALL as it was, without listing it.
+    std::size_t stars = 0;
 };
-
 class ValidationContext {
   public:
     explicit ValidationContext(const Schema& schema) : schema(schema) {}

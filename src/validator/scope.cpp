@@ -105,17 +105,20 @@ bool Scope::bind_temporary(std::string_view name) {
 
 void Scope::erase(std::string_view name) { top().erase(name); }
 
-std::vector<std::pair<std::string_view, const BoundList*>> Scope::visible() const {
+std::vector<std::pair<std::string_view, const BoundList*>> Scope::visible(std::size_t floor,
+                                                                          bool* open_below) const {
     std::vector<std::pair<std::string_view, const BoundList*>> out;
     std::unordered_set<std::string_view> seen;
-    for (std::size_t at = layers_.size(); at-- > 0;) {
+    bool open = true;
+    for (std::size_t at = layers_.size(); open && at-- > floor;) {
         const ScopeLayer& layer = layers_[at];
         for (const ScopeLayer::Entry& entry : layer.entries()) {
             ++steps_;
             if (seen.insert(entry.name).second) out.emplace_back(entry.name, &entry.list);
         }
-        if (layer.sealed && layer.opened == 0) break;
+        open = !layer.sealed || layer.opened > 0;
     }
+    if (open_below) *open_below = open;
     return out;
 }
 

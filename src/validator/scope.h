@@ -74,8 +74,10 @@ class Scope {
     ScopeLayer& layer(std::size_t at) { return layers_[at]; }
     ScopeLayer& top() { return layers_.back(); }
 
-    // Every visible binding once, the nearest first.
-    std::vector<std::pair<std::string_view, const BoundList*>> visible() const;
+    // Every visible binding of the layers from `floor` up, once, the nearest first. When
+    // `open_below` is given, it tells whether the layers under `floor` show through.
+    std::vector<std::pair<std::string_view, const BoundList*>> visible(
+        std::size_t floor = 0, bool* open_below = nullptr) const;
 
     // Steps taken (layers searched, names compared or copied), so tests can tell linear work
     // from quadratic without timing anything.

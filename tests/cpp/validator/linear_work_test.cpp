@@ -98,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                       [](int i) { return numbered("CALL { WITH p RETURN p.name AS n", i, " }"); },
                       " ", " RETURN p", n);
               }},
+        Shape{"star_calls_in_a_large_scope",
+              [](int n) {
+                  return repeat(
+                             "MATCH ", [](int i) { return numbered("(a", i, ":Person)"); }, ", ",
+                             " ", n) +
+                         repeat(
+                             "", [](int) { return std::string("CALL { RETURN * }"); }, " ",
+                             " RETURN a0", n);
+              }},
         Shape{"union_in_call",
               [](int n) {
                   return repeat(

@@ -277,7 +277,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {on_var("title", "a", "Person")}},
         QueryCase{"CALL { MATCH (a:Person:Robot) RETURN a UNION MATCH (a:Robot:Person) RETURN a } "
                   "RETURN a.title",
-                  {on_var("title", "a", "Person"), on_var("title", "a", "Robot")}}));
+                  {on_var("title", "a", "Person"), on_var("title", "a", "Robot")}},
+        // RETURN * returns what was bound before the CALL as it was.
+        QueryCase{"MATCH (a:Person) CALL { MATCH (b:Movie) RETURN * } RETURN b.titel, a.nme",
+                  {on_var("titel", "b", "Movie", ", did you mean .title?"),
+                   on_var("nme", "a", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (a:Person) CALL { RETURN * UNION MATCH (a:Movie) RETURN a } "
+                  "RETURN a.title",
+                  {}},
+        QueryCase{"MATCH (a:Person) CALL { MATCH (a:Person) RETURN a UNION RETURN * } "
+                  "RETURN a.nme",
+                  {on_var("nme", "a", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (a:Person) CALL { RETURN * UNION RETURN 1 AS x } RETURN a.nme, x", {}},
+        QueryCase{"MATCH (a:Person) CALL { WITH 1 AS x RETURN * UNION RETURN * } RETURN a.nme, x",
+                  {}}));
 
 // With several types, an unknown key is reported against the first known type that offers a
 // suggestion, else the first known type.
