@@ -10,6 +10,10 @@ constexpr std::size_t kMaxDepth = 16;
 }  // namespace
 
 bool BoundList::holds(const BoundName& bound, std::uint64_t& steps) const {
+    for (std::size_t i = 0; i < in_place_size_; ++i) {
+        ++steps;
+        if (in_place_[i] == bound) return true;
+    }
     for (const Link* link = tail_.get(); link; link = link->parent.get()) {
         ++steps;
         if (!link->index.empty()) {
@@ -25,9 +29,17 @@ bool BoundList::holds(const BoundName& bound, std::uint64_t& steps) const {
 }
 
 void BoundList::append(const BoundName& bound, std::uint64_t& steps) {
+    if (!tail_ && in_place_size_ < kInPlace) {
+        in_place_[in_place_size_++] = bound;
+        return;
+    }
     // A list no one else holds grows in place; a shared one gets a link of its own.
     if (!tail_ || tail_.use_count() > 1) {
         auto link = std::make_shared<Link>();
+        if (!tail_) {  // the names held in place move to the first link
+            link->names.assign(in_place_.begin(), in_place_.begin() + in_place_size_);
+            in_place_size_ = 0;
+        }
         if (tail_ && tail_->depth >= kMaxDepth) {
             steps += tail_->total;
             for_each([&link](const BoundName& name) { link->names.push_back(name); });
@@ -39,7 +51,7 @@ void BoundList::append(const BoundName& bound, std::uint64_t& steps) {
             link->known = tail_->known;
             link->scanned = tail_->scanned;
         }
-        link->total = tail_ ? tail_->total : 0;
+        link->total = tail_ ? tail_->total : link->names.size();
         tail_ = std::move(link);
         if (tail_->names.size() > kIndexThreshold) {
             tail_->index.insert(tail_->names.begin(), tail_->names.end());

@@ -1,6 +1,7 @@
 // The labels or relationship types a variable is bound with, shared rather than copied.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,17 +28,23 @@ struct BoundNameHash {
     }
 };
 
-// A list of distinct names in binding order. Copies share their names: a projection, a
-// returned name or a binding seen from an inner construct costs nothing however long the list.
-// Appending to a list that is shared adds a link of its own instead of copying; long links
-// get a hash index, so the "does it hold this name" test stays cheap.
+// A list of distinct names in binding order. The few names most variables have are held in
+// place; longer lists live in links that copies share, so a projection, a returned name or a
+// binding seen from an inner construct costs nothing however long the list. Appending to a
+// list that is shared adds a link of its own instead of copying; long links get a hash index,
+// so the "does it hold this name" test stays cheap.
 class BoundList {
   public:
+    static constexpr std::size_t kInPlace = 3;
+
     BoundList() = default;
 
-    std::size_t size() const { return tail_ ? tail_->total : 0; }
+    std::size_t size() const { return tail_ ? tail_->total : in_place_size_; }
     bool empty() const { return size() == 0; }
-    void clear() { tail_.reset(); }
+    void clear() {
+        tail_.reset();
+        in_place_size_ = 0;
+    }
 
     bool holds(const BoundName& bound, std::uint64_t& steps) const;
     // Appends a name the list does not hold.
@@ -46,6 +53,15 @@ class BoundList {
     // Calls f(name) for each name from position `from` on, in order.
     template <class F>
     void for_each_from(std::size_t from, F&& f) const {
+        if (!tail_) {
+            for (std::size_t i = from; i < in_place_size_; ++i) f(in_place_[i]);
+            return;
+        }
+        if (from >= tail_->total) return;
+        if (!tail_->parent) {  // the common case: one link, no list of links to make
+            for (std::size_t i = from; i < tail_->names.size(); ++i) f(tail_->names[i]);
+            return;
+        }
         std::vector<const Link*> links;
         for (const Link* link = tail_.get(); link && link->total > from;
              link = link->parent.get()) {
@@ -66,7 +82,8 @@ class BoundList {
 
     // The names `is_known` accepts, in order. Worked out once per name and kept with the names
     // (shared by the copies, so a projection does not start over); `is_known` must give the
-    // same answer for the list's whole life, as the schema does.
+    // same answer for the list's whole life, as the schema does. For lists longer than
+    // kInPlace only (a shorter one is cheaper to read as it is).
     template <class Known>
     const std::vector<BoundName>& known_names(Known&& is_known, std::uint64_t& steps) const {
         static const std::vector<BoundName> none;
@@ -91,7 +108,9 @@ class BoundList {
         std::size_t scanned = 0;
     };
 
-    std::shared_ptr<Link> tail_;
+    std::shared_ptr<Link> tail_;  // once the list has outgrown the names held in place
+    std::array<BoundName, kInPlace> in_place_{};
+    std::uint8_t in_place_size_ = 0;
 };
 
 }  // namespace tarnwick

@@ -1,14 +1,13 @@
 #include "validator/clause_checks.h"
 
-#include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "validator/binding.h"
 #include "validator/expression_checks.h"
 #include "validator/name_sites.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
+#include "validator/seen_names.h"
 
 namespace tarnwick {
 namespace {
@@ -37,7 +36,7 @@ void for_each_part_variable(const PatternPart& part, F&& f) {
 // so the test is linear in the pattern's size.
 void check_cartesian_product(ValidationContext& context, const std::vector<PatternPart>& parts) {
     if (parts.size() < 2) return;
-    std::unordered_set<std::string_view> seen;
+    SeenNames seen;
     auto add = [&](std::string_view name) {
         ++context.steps;
         seen.insert(name);
@@ -106,10 +105,10 @@ ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& bod
         }
         return branch;
     }
-    std::unordered_set<std::string_view> seen;
+    SeenNames seen;
     for (const ProjectionItem& item : body.items) {
         const std::string* name = projection_name(item);
-        if (!name || !seen.insert(*name).second) continue;
+        if (!name || !seen.insert(*name)) continue;
         const BoundList* list = nullptr;
         if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
             list = context.scope.find(variable->name);
@@ -282,12 +281,12 @@ void check_updating_clause(ValidationContext& context, const UpdatingClause& cla
 
 void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items) {
-    std::unordered_set<std::string_view> seen;
+    SeenNames seen;
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);
         if (!name) continue;
         ++context.steps;
-        if (!seen.insert(*name).second) {
+        if (!seen.insert(*name)) {
             push_error(context, DiagnosticCode::DuplicateProjectionName,
                        "Duplicate projection name '" + *name + "' in RETURN/WITH");
         }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 
 #include "validator/name_sites.h"
+#include "validator/seen_names.h"
 #include "validator/suggestions.h"
 
 namespace tarnwick {
@@ -111,19 +111,19 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
 }  // namespace
 
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
-    // The labels the schema has, in order, found once: each key is then tested against them.
+    // The labels the schema has, in order, found once when there are keys to test against them.
+    const auto* map =
+        node.properties ? std::get_if<Properties::Map>(&node.properties->value) : nullptr;
     std::vector<std::pair<std::string_view, const PropertySet*>> known;
     for (std::size_t i = 0; i < node.labels.size(); ++i) {
         if (const PropertySet* properties = context.schema.find_node(node.labels[i])) {
-            known.emplace_back(node.labels[i], properties);
+            if (map) known.emplace_back(node.labels[i], properties);
         } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
                               "Unknown node label: ", node_label_at(node, i),
                               context.node_labels());
         }
     }
-    if (!node.properties) return;
-    const auto* map = std::get_if<Properties::Map>(&node.properties->value);
     if (!map) return;
     for (const auto& map_entry : *map) {
         const std::string& key = map_entry.first;
@@ -147,10 +147,12 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
     // the first known type, which keeps the order of a single-type pattern.
     // Each known type once, in order of first mention: a repeated type changes no result.
     std::vector<KnownType> known;
-    std::unordered_set<std::string_view> seen;
+    SeenNames seen;
     for (const std::string& type : relationship.types) {
         const RelationshipDef* def = context.schema.find_relationship(type);
-        if (def && seen.insert(type).second) known.push_back({type, def});
+        if (def && (relationship.types.size() == 1 || seen.insert(type))) {
+            known.push_back({type, def});
+        }
     }
     bool checked_known = false;
     for (std::size_t i = 0; i < relationship.types.size(); ++i) {
@@ -179,23 +181,32 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
                                 std::span<const NameAt> keys) {
     const ScopeLayer::Entry* entry = context.scope.find_entry(variable);
     if (!entry) return;
-    // Only the names the schema has can raise anything; each bound name is looked at once.
-    const std::vector<BoundName>& names = entry->list.known_names(
-        [&](const BoundName& name) {
+    const BoundList& list = entry->list;  // the checks below never change the scope
+    // Only the names the schema has can raise anything. A long list keeps them, found once per
+    // bound name; a short one is read as it is.
+    auto each_name = [&](auto&& f) {
+        if (list.size() <= 8) {
+            list.for_each(f);
+            return;
+        }
+        auto is_known = [&](const BoundName& name) {
             return name.relationship ? context.schema.has_rel_type(name.name)
                                      : context.schema.has_node_label(name.name);
-        },
-        context.steps);            // the checks below never change the scope
+        };
+        for (const BoundName& name : list.known_names(is_known, context.steps)) f(name);
+    };
     std::vector<KnownType> types;  // the relationship types of the list the schema knows
-    for (const BoundName& name : names) {
-        if (name.relationship) {
-            types.push_back({name.name, context.schema.find_relationship(name.name)});
+    each_name([&](const BoundName& name) {
+        if (!name.relationship) return;
+        if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
+            types.push_back({name.name, def});
         }
-    }
+    });
     bool checked_types = false;
-    for (const BoundName& name : names) {
+    each_name([&](const BoundName& name) {
         if (!name.relationship) {
             const PropertySet* properties = context.schema.find_node(name.name);
+            if (!properties) return;
             for (const NameAt& key : keys) {
                 if (properties->contains(key.name)) continue;
                 std::string head = quoted_key_head(key.name);
@@ -207,11 +218,11 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
                                       std::move(head), key,
                                       context.schema.node_properties(name.name));
             }
-            continue;
+            return;
         }
         // A relationship has one of its types: a key is unknown only when no known type has
         // it, and is reported once, against the first known type.
-        if (checked_types) continue;
+        if (checked_types || !context.schema.has_rel_type(name.name)) return;
         checked_types = true;
         for (const NameAt& key : keys) {
             bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
@@ -226,7 +237,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head),
                                   key, context.schema.rel_properties(types.front().name));
         }
-    }
+    });
 }
 
 }  // namespace tarnwick

@@ -48,7 +48,7 @@ class ScopeLayer {
 // when its list grows, sharing the names it had.
 class Scope {
   public:
-    Scope() : layers_(1) {}
+    Scope() : layers_(1) { layers_.reserve(8); }
     // Scopes are layered, never copied: a copy per construct made long queries quadratic.
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
