@@ -239,7 +239,7 @@ def test_batch_results_are_independent_objects(v):
     assert all(r.to_dict() == v.validate(queries[0]).to_dict() for r in results)
 
 
-ISSUE_SCHEMA = (
+SMALL_SCHEMA = (
     {"Person": ["name", "age"], "Movie": ["title"]},
     {"ACTED_IN": ("Person", "Movie", ["role"]), "KNOWS": ("Person", "Person", [])},
 )
@@ -261,12 +261,12 @@ SCOPE_CASES = [
 
 @pytest.mark.parametrize("query,codes", SCOPE_CASES)
 def test_scope_rules(query, codes):
-    v = tw.Tarnwick(tw.Schema(*ISSUE_SCHEMA))
+    v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
     assert [d.code for d in v.validate(query).diagnostics] == codes
 
 
 def test_unknown_key_of_several_types_is_reported_where_it_can_be_fixed():
-    v = tw.Tarnwick(tw.Schema(*ISSUE_SCHEMA))
+    v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
     r = v.validate("MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b) RETURN a")
     (d,) = [d for d in r.diagnostics if d.code == "E302"]
     assert d.message == ("Unknown property 'rol' for relationship type :ACTED_IN, "

@@ -107,7 +107,6 @@ bool GroupingKeys::matches(const Expression& node) {
     if (first == last) return false;
     const std::string text = tree_text(node);
     for (auto it = first; it != last; ++it) {
-        ++comparisons_;
         Key& key = it->second;
         if (!key.text) key.text = tree_text(*key.expression);
         if (*key.text == text) return true;

@@ -22,9 +22,6 @@ class GroupingKeys {
     // Whether `node` (of the prepared tree) is written like one of the grouping items.
     bool matches(const Expression& node);
 
-    // Trees compared in full, for the tests that guard against quadratic time.
-    std::uint64_t comparisons() const { return comparisons_; }
-
   private:
     struct Key {
         const Expression* expression;
@@ -35,7 +32,6 @@ class GroupingKeys {
     // hash alike, and a full comparison settles the rare collision.
     std::unordered_map<const Expression*, std::uint64_t> hashes_;
     std::unordered_multimap<std::uint64_t, Key> keys_;
-    std::uint64_t comparisons_ = 0;
 };
 
 }  // namespace tarnwick
