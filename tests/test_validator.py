@@ -239,3 +239,39 @@ def test_batch_results_are_independent_objects(v):
     results = v.validate_batch(queries)
     assert len({id(r) for r in results}) == 3
     assert all(r.to_dict() == v.validate(queries[0]).to_dict() for r in results)
+
+
+SMALL_SCHEMA = (
+    {"Person": ["name", "age"], "Movie": ["title"]},
+    {"ACTED_IN": ("Person", "Movie", ["role"]), "KNOWS": ("Person", "Person", [])},
+)
+
+# (query, codes of the diagnostics): what a WITH's WHERE and ORDER BY see, names returned by
+# UNION branches inside CALL, and the type an unknown key of several types is reported against.
+SCOPE_CASES = [
+    ("MATCH (a:Person) OPTIONAL MATCH (a)-[r:KNOWS]->(c:Person) WITH c WHERE r IS NULL "
+     "RETURN c.name", ["W201"]),
+    ("MATCH (a:Person) WITH a.name AS name ORDER BY a.age RETURN name", []),
+    ("MATCH (a:Person) WITH a.name AS name ORDER BY a.age RETURN a", ["E501"]),
+    ("MATCH (p:Person) WITH avg(p.age) AS avgAge ORDER BY avg(p.age) RETURN avgAge", []),
+    ("MATCH (a:Person) WITH a.name AS nm, count(*) AS c ORDER BY a.age RETURN nm", ["E501"]),
+    ("CALL { MATCH (a:Person) RETURN a UNION MATCH (a:Movie) RETURN a } RETURN a.title", []),
+    ("CALL { MATCH (a:Person) RETURN a UNION MATCH (a:Person) RETURN a } RETURN a.title",
+     ["E303"]),
+]
+
+
+@pytest.mark.parametrize("query,codes", SCOPE_CASES)
+def test_scope_rules(query, codes):
+    v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
+    assert [d.code for d in v.validate(query).diagnostics] == codes
+
+
+def test_unknown_key_of_several_types_is_reported_where_it_can_be_fixed():
+    v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
+    r = v.validate("MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b) RETURN a")
+    (d,) = [d for d in r.diagnostics if d.code == "E302"]
+    assert d.message == ("Unknown property 'rol' for relationship type :ACTED_IN, "
+                         "did you mean .role?")
+    assert r.fixed_query == "MATCH (a:Person)-[r:KNOWS|ACTED_IN {role: 1}]->(b) RETURN a"
+    assert v.validate(r.fixed_query).is_valid

@@ -8,6 +8,7 @@
 #include "validator/name_sites.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
+#include "validator/seen_names.h"
 
 namespace tarnwick {
 namespace {
@@ -22,33 +23,39 @@ void check_no_aggregate(ValidationContext& context, const Expression& expression
 }
 
 // A pattern part's variables, for the Cartesian-product test.
-std::vector<std::string_view> part_variables(const PatternPart& part) {
-    std::vector<std::string_view> names;
-    if (part.path_variable) names.push_back(*part.path_variable);
-    if (part.element.start.variable) names.push_back(*part.element.start.variable);
+template <class F>
+void for_each_part_variable(const PatternPart& part, F&& f) {
+    if (part.path_variable) f(*part.path_variable);
+    if (part.element.start.variable) f(*part.element.start.variable);
     for (const PatternHop& hop : part.element.chain) {
-        if (hop.relationship.variable) names.push_back(*hop.relationship.variable);
-        if (hop.node.variable) names.push_back(*hop.node.variable);
+        if (hop.relationship.variable) f(*hop.relationship.variable);
+        if (hop.node.variable) f(*hop.node.variable);
     }
-    return names;
 }
 
+// Each part must share a variable with the parts before it; the names seen so far are hashed,
+// so the test is linear in the pattern's size.
 void check_cartesian_product(ValidationContext& context, const std::vector<PatternPart>& parts) {
     if (parts.size() < 2) return;
-    std::vector<std::string_view> seen = part_variables(parts.front());
+    SeenNames seen;
+    auto add = [&](std::string_view name) {
+        ++context.steps;
+        seen.insert(name);
+    };
+    for_each_part_variable(parts.front(), add);
     for (std::size_t i = 1; i < parts.size(); ++i) {
-        std::vector<std::string_view> names = part_variables(parts[i]);
         bool shared = false;
-        for (std::string_view name : names) {
-            for (std::string_view known : seen) shared = shared || known == name;
-        }
+        for_each_part_variable(parts[i], [&](std::string_view name) {
+            ++context.steps;
+            shared = shared || seen.contains(name);
+        });
         if (!shared) {
             push_warning(context, DiagnosticCode::CartesianProduct,
                          "MATCH pattern contains disconnected parts that will produce a Cartesian "
                          "product; add a relationship or shared variable to connect them");
             return;
         }
-        seen.insert(seen.end(), names.begin(), names.end());
+        for_each_part_variable(parts[i], add);
     }
 }
 
@@ -78,40 +85,90 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
     }
 }
 
-// What a CALL { } RETURN projects: each item's name with the list of the variable it names.
-void collect_returned(ValidationContext& context, const ProjectionBody& body,
-                      ProjectedNames& returned) {
-    auto add = [&returned](std::string_view name, BoundList list) {
-        for (const auto& entry : returned) {
-            if (entry.first == name) return;
-        }
-        returned.emplace_back(name, std::move(list));
-    };
+// Whether two bound lists hold the same names, in any order (neither repeats a name).
+bool same_binding(ValidationContext& context, const BoundList& a, const BoundList& b) {
+    if (a.size() != b.size()) return false;
+    bool same = true;
+    a.for_each([&](const BoundName& name) { same = same && b.holds(name, context.steps); });
+    return same;
+}
+
+// What one RETURN of a CALL { } body projects: each item's name (the first item of a name
+// counts) with the list of the variable it names. A RETURN * lists what the body bound; when it
+// also reaches the enclosing scope, `star` is set and what was bound before goes unlisted.
+ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& body,
+                           std::size_t floor, bool& star) {
+    ProjectedNames branch;
+    star = false;
     if (body.items.empty()) {  // RETURN *
-        for (const auto& [name, list] : context.scope.entries()) add(name, list);
-        return;
+        for (const auto& [name, list] : context.scope.visible(floor, &star)) {
+            branch.emplace_back(name, *list);
+        }
+        return branch;
     }
+    SeenNames seen;
     for (const ProjectionItem& item : body.items) {
         const std::string* name = projection_name(item);
-        if (!name) continue;
+        if (!name || !seen.insert(*name)) continue;
         const BoundList* list = nullptr;
         if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
             list = context.scope.find(variable->name);
         }
-        add(*name, list ? *list : BoundList{});
+        branch.emplace_back(*name, list ? *list : BoundList{});
+    }
+    return branch;
+}
+
+// Records one UNION branch's RETURN; the names are bound when the CALL ends.
+void collect_returned(ValidationContext& context, const ProjectionBody& body,
+                      ReturnedNames& returned) {
+    bool star = false;
+    ProjectedNames branch = returned_by(context, body, returned.floor, star);
+    const std::size_t index = returned.branches++;
+    if (star) ++returned.stars;
+    for (auto& [name, list] : branch) {
+        auto [at, added] = returned.at.emplace(name, returned.names.size());
+        if (added) returned.names.push_back({name, std::move(list), index});
+        ReturnedNames::Name& kept = returned.names[at->second];
+        ++kept.listed;
+        if (star) ++kept.listed_by_star;
+        if (!added && kept.same) kept.same = same_binding(context, kept.list, list);
+    }
+}
+
+// A returned name keeps its labels or types only when every branch returns it bound the same
+// way; otherwise it is a plain variable, whose properties go unchecked, since the value may come
+// from any branch. Runs in the enclosing scope, where a RETURN * branch that did not list a name
+// returns it as bound there.
+void bind_returned(ValidationContext& context, ReturnedNames& returned) {
+    for (ReturnedNames::Name& name : returned.names) {
+        const std::size_t missing = returned.branches - name.listed;
+        const std::size_t by_star = returned.stars - name.listed_by_star;
+        bool same = name.same && missing == by_star;
+        BoundList list = std::move(name.list);
+        if (same && missing > 0) {
+            const BoundList* before = context.scope.find(name.name);
+            same = before && same_binding(context, *before, list);
+            if (same && name.first_branch != 0) list = *before;
+        }
+        context.scope.bind_replace(name.name, same ? std::move(list) : BoundList{});
+    }
+    if (returned.stars == 0 || returned.stars == returned.branches) return;
+    // Some branches return what was bound before and others do not: it becomes plain.
+    for (const auto& [name, list] : context.scope.visible()) {
+        if (!returned.at.contains(name)) context.scope.bind_replace(name, BoundList{});
     }
 }
 
 void check_call_subquery(ValidationContext& context, const RegularQuery& query) {
-    // The body sees the enclosing scope; afterwards only what its RETURN projects is added.
-    Scope before = context.scope;
-    ProjectedNames returned;
-    ProjectedNames* outer = context.returned;
+    // The body sees the enclosing scope; afterwards what its RETURNs project is added.
+    ReturnedNames returned;
+    returned.floor = context.scope.depth();
+    ReturnedNames* outer = context.returned;
     context.returned = &returned;
     check_query(context, query);
     context.returned = outer;
-    context.scope = std::move(before);
-    for (auto& [name, list] : returned) context.scope.bind_replace(name, std::move(list));
+    bind_returned(context, returned);
 }
 
 // A property item of SET or REMOVE: its variable must be bound; then its keys are checked.
@@ -171,11 +228,11 @@ void check_remove_item(ValidationContext& context, const RemoveItem& item) {
 void check_foreach(ValidationContext& context, const UpdatingClause::Foreach& foreach) {
     check_expression(context, foreach.list);
     // The loop variable and whatever the body creates live only inside the FOREACH.
-    Scope before = context.scope;
+    context.scope.push_layer();
     context.scope.bind_temporary(foreach.variable);
     for (const UpdatingClause& clause : foreach.body) bind_updating_clause(context.scope, clause);
     for (const UpdatingClause& clause : foreach.body) check_updating_clause(context, clause);
-    context.scope = std::move(before);
+    context.scope.pop_layer();
 }
 
 }  // namespace
@@ -229,23 +286,20 @@ void check_updating_clause(ValidationContext& context, const UpdatingClause& cla
 
 void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items) {
-    std::vector<std::string_view> seen;
+    SeenNames seen;
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);
         if (!name) continue;
-        bool repeated = false;
-        for (std::string_view known : seen) repeated = repeated || known == *name;
-        if (repeated) {
+        ++context.steps;
+        if (!seen.insert(*name)) {
             push_error(context, DiagnosticCode::DuplicateProjectionName,
                        "Duplicate projection name '" + *name + "' in RETURN/WITH");
-        } else {
-            seen.push_back(*name);
         }
     }
 }
 
 void check_pagination_expression(ValidationContext& context, const Expression& expression,
-                                 std::string_view clause) {
+                                 std::string_view clause, GroupedView* grouped) {
     const char* got = nullptr;
     DiagnosticCode code{};
     if (expression.is<Expression::FloatLiteral>()) {
@@ -262,7 +316,7 @@ void check_pagination_expression(ValidationContext& context, const Expression& e
         code = DiagnosticCode::PaginationTypeNull;
     }
     if (!got) {
-        check_expression(context, expression);
+        check_expression(context, expression, grouped);
         return;
     }
     std::string message(clause);
@@ -276,22 +330,20 @@ void check_projection_body(ValidationContext& context, const ProjectionBody& bod
     check_duplicate_projections(context, body.items);
     if (body.order_by) {
         // The sort keys may name the RETURN's aliases, which then stand for the projected value.
-        bool aliased = false;
-        for (const ProjectionItem& item : body.items) aliased = aliased || item.alias.has_value();
-        std::optional<Scope> before;
-        if (aliased) {
-            before = context.scope;
-            for (const ProjectionItem& item : body.items) {
-                if (!item.alias) continue;
-                const BoundList* list = nullptr;
-                if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-                    list = before->find(variable->name);
-                }
-                context.scope.bind_replace(*item.alias, list ? *list : BoundList{});
+        // Each alias is bound to the list of the variable it renames, as seen before any alias.
+        std::vector<std::pair<std::string_view, BoundList>> aliases;
+        for (const ProjectionItem& item : body.items) {
+            if (!item.alias) continue;
+            const BoundList* list = nullptr;
+            if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
+                list = context.scope.find(variable->name);
             }
+            aliases.emplace_back(*item.alias, list ? *list : BoundList{});
         }
+        context.scope.push_layer();
+        for (auto& [alias, list] : aliases) context.scope.bind_replace(alias, std::move(list));
         for (const SortItem& sort : *body.order_by) check_expression(context, sort.expression);
-        if (before) context.scope = std::move(*before);
+        context.scope.pop_layer();
     }
     if (body.skip) check_pagination_expression(context, *body.skip, "SKIP");
     if (body.limit) check_pagination_expression(context, *body.limit, "LIMIT");

@@ -6,6 +6,7 @@
 
 #include "parser/syntax/ast.h"
 #include "validator/context.h"
+#include "validator/expression_checks.h"
 
 namespace tarnwick {
 
@@ -17,7 +18,7 @@ void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items);
 // `clause` is "SKIP" or "LIMIT".
 void check_pagination_expression(ValidationContext& context, const Expression& expression,
-                                 std::string_view clause);
+                                 std::string_view clause, GroupedView* grouped = nullptr);
 
 // The name a projection item binds: its alias, else the name of a bare variable; else empty.
 const std::string* projection_name(const ProjectionItem& item);

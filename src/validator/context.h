@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ class Expression;
 
 // One step of the iterative expression walk (expression_checks.cpp).
 struct ExpressionTask {
-    enum class Op : std::uint8_t { Visit, BindTemporary, EndTemporary, RestoreScope };
+    enum class Op : std::uint8_t { Visit, BindTemporary, EndTemporary, PopLayer, Conceal };
     Op op;
     const Expression* expression;  // Visit
     std::string_view name;         // BindTemporary
@@ -43,6 +44,24 @@ struct ExpressionTask {
 // The names (with bound lists) that a RETURN projects, collected for a CALL { } subquery.
 using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
 
+// What the RETURNs of a CALL { } body project, over all its UNION branches.
+struct ReturnedNames {
+    struct Name {
+        std::string_view name;
+        BoundList list;                  // as the first branch that names it returns it
+        std::size_t first_branch;        // that branch
+        std::size_t listed = 0;          // branches that name it
+        std::size_t listed_by_star = 0;  // of those, the RETURN * ones that reach the outside
+        bool same = true;                // every branch that names it binds it alike
+    };
+    std::size_t floor = 0;  // the scope's depth where the body starts
+    std::vector<Name> names;
+    std::unordered_map<std::string_view, std::size_t> at;  // position in `names`
+    std::size_t branches = 0;                              // RETURNs merged so far
+    // RETURN * branches that reach the enclosing scope: they return each variable bound before
+    // the CALL as it was, without listing it.
+    std::size_t stars = 0;
+};
 class ValidationContext {
   public:
     explicit ValidationContext(const Schema& schema) : schema(schema) {}
@@ -54,12 +73,16 @@ class ValidationContext {
 
     const Schema& schema;
     Scope scope;
-    ProjectedNames* returned = nullptr;  // set while a CALL { } body is checked
+    ReturnedNames* returned = nullptr;  // set while a CALL { } body is checked
 
     // Work lists of the expression walk, kept for reuse; nested walks stack on top.
     std::vector<ExpressionTask> expression_tasks;
     std::vector<bool> temporary_added;
-    std::vector<Scope> saved_scopes;
+
+    // Steps taken by checks whose cost could grow with the square of a list; with the scope's
+    // own count, tests tell linear work from quadratic without timing anything.
+    std::uint64_t steps = 0;
+    std::uint64_t work() const { return steps + scope.steps(); }
 
     // The sorted candidate lists; made on first use, since most queries need none.
     const std::vector<std::string>& node_labels();

@@ -62,9 +62,11 @@ void check_function(ValidationContext& context, const Expression::FunctionInvoca
 
 class Walk {
   public:
-    Walk(ValidationContext& context) : context_(context), tasks_(context.expression_tasks) {}
+    Walk(ValidationContext& context, GroupedView* grouped)
+        : context_(context), tasks_(context.expression_tasks), grouped_(grouped) {}
 
     void run(const Expression& root) {
+        if (grouped_) grouped_->keys.prepare(root);
         const std::size_t base = tasks_.size();
         visit_later(root);
         while (tasks_.size() > base) {
@@ -81,9 +83,11 @@ class Walk {
                     if (context_.temporary_added.back()) context_.scope.erase(task.name);
                     context_.temporary_added.pop_back();
                     break;
-                case Op::RestoreScope:
-                    context_.scope = std::move(context_.saved_scopes.back());
-                    context_.saved_scopes.pop_back();
+                case Op::PopLayer:
+                    context_.scope.pop_layer();
+                    break;
+                case Op::Conceal:
+                    --context_.scope.layer(grouped_->layer).opened;
                     break;
             }
         }
@@ -97,12 +101,6 @@ class Walk {
     }
     void later(Op op, std::string_view name = {}) { tasks_.push_back({op, nullptr, name}); }
 
-    void save_scope() { context_.saved_scopes.push_back(context_.scope); }
-    void restore_scope() {
-        context_.scope = std::move(context_.saved_scopes.back());
-        context_.saved_scopes.pop_back();
-    }
-
     // With `variable` bound temporarily: the given parts, in order.
     void scoped_later(std::string_view variable, const ExprBox& first, const ExprBox& second) {
         later(Op::EndTemporary, variable);
@@ -112,15 +110,29 @@ class Walk {
     }
 
     void check_subquery(const RegularQuery& query) {
-        save_scope();
-        ProjectedNames* returned = context_.returned;
+        ReturnedNames* returned = context_.returned;
         context_.returned = nullptr;
         check_query(context_, query);
         context_.returned = returned;
-        restore_scope();
+    }
+
+    // Inside an aggregate call or a copy of a grouping item, what the WITH hid shows again
+    // until the node's children are done.
+    void open_grouped(const Expression& e) {
+        ScopeLayer& layer = context_.scope.layer(grouped_->layer);
+        if (layer.opened > 0) return;
+        bool aggregate = false;
+        if (const auto* call = e.get_if<Expression::FunctionInvocation>()) {
+            const KnownFunction* f = find_known_function(call->name);
+            aggregate = f && f->aggregate;
+        }
+        if (!aggregate && !grouped_->keys.matches(e)) return;
+        ++layer.opened;
+        later(Op::Conceal);
     }
 
     void visit(const Expression& e) {
+        if (grouped_) open_grouped(e);
         std::visit([this](const auto& n) { visit_node(n); }, e.value);
     }
 
@@ -185,8 +197,8 @@ class Walk {
         } else if constexpr (std::is_same_v<T, Expression::ShortestPath>) {
             if (n.element) check_pattern_element(context_, *n.element);
         } else if constexpr (std::is_same_v<T, Expression::PatternComprehension>) {
-            save_scope();
-            later(Op::RestoreScope);
+            context_.scope.push_layer();
+            later(Op::PopLayer);
             visit_later(n.projection);
             visit_later(n.where_clause);
             if (n.element) {
@@ -194,10 +206,10 @@ class Walk {
                 check_pattern_element(context_, *n.element);
             }
         } else if constexpr (std::is_same_v<T, Expression::ExistsSubquery>) {
-            save_scope();
+            context_.scope.push_layer();
             bind_pattern(context_.scope, n.pattern);
             for (const PatternPart& part : n.pattern) check_pattern_element(context_, part.element);
-            restore_scope();
+            context_.scope.pop_layer();
         } else if constexpr (std::is_same_v<T, Expression::CountSubquery> ||
                              std::is_same_v<T, Expression::CollectSubquery>) {
             if (n.query) check_subquery(*n.query);
@@ -207,13 +219,15 @@ class Walk {
 
     ValidationContext& context_;
     std::vector<ExpressionTask>& tasks_;
+    GroupedView* grouped_;
 };
 
 }  // namespace
 
-void check_expression(ValidationContext& context, const Expression& expression) {
+void check_expression(ValidationContext& context, const Expression& expression,
+                      GroupedView* grouped) {
     check_stack();
-    Walk(context).run(expression);
+    Walk(context, grouped).run(expression);
 }
 
 bool contains_aggregate(const Expression& expression) {

@@ -1,14 +1,26 @@
 // Checks of expressions: unbound variables, properties through variables, function calls.
 #pragma once
 
+#include <cstddef>
+
 #include "parser/syntax/ast.h"
 #include "validator/context.h"
+#include "validator/grouping_keys.h"
 
 namespace tarnwick {
 
+// After a WITH that aggregates or is DISTINCT, its ORDER BY, SKIP, LIMIT and WHERE see the
+// projection only (a sealed scope layer), except inside an aggregate call or inside a
+// sub-expression written like one of the WITH's grouping items, where what the WITH hid shows.
+struct GroupedView {
+    std::size_t layer;  // the projection's sealed layer
+    GroupingKeys& keys;
+};
+
 // Walks `expression` in the current scope with a heap work list, so chains of any length are
 // checked without deep recursion; only subqueries and patterns recurse, as the text nests.
-void check_expression(ValidationContext& context, const Expression& expression);
+void check_expression(ValidationContext& context, const Expression& expression,
+                      GroupedView* grouped = nullptr);
 
 // Whether the expression uses an aggregate outside comprehensions, subqueries and the like.
 bool contains_aggregate(const Expression& expression);

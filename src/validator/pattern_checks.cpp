@@ -1,8 +1,12 @@
 #include "validator/pattern_checks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "validator/name_sites.h"
+#include "validator/seen_names.h"
+#include "validator/suggestions.h"
 
 namespace tarnwick {
 namespace {
@@ -56,6 +60,16 @@ void check_endpoint(ValidationContext& context, const std::vector<KnownType>& ty
     push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
 }
 
+// The type an unknown key is reported against: the first known type that has a key close
+// enough to suggest, so the report offers a correction; else the first known type.
+const KnownType& reported_type(ValidationContext& context, const std::vector<KnownType>& types,
+                               std::string_view key) {
+    for (const KnownType& type : types) {
+        if (closest_name(key, context.schema.rel_properties(type.name))) return type;
+    }
+    return types.front();
+}
+
 // E302 for keys no known type has, then the endpoint tests, all against the known types.
 void check_known_types(ValidationContext& context, const RelationshipPattern& relationship,
                        const std::vector<KnownType>& types,
@@ -69,12 +83,13 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                     return t.def->property_set.contains(key);
                 });
                 if (!known) {
+                    const KnownType& type = reported_type(context, types, key);
                     std::string head = quoted_key_head(key);
                     head += "for relationship type :";
-                    head += types.front().name;
+                    head += type.name;
                     push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
                                           std::move(head), pattern_key_at(relationship, key),
-                                          context.schema.rel_properties(types.front().name));
+                                          context.schema.rel_properties(type.name));
                 }
             }
         }
@@ -96,21 +111,25 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
 }  // namespace
 
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
+    // The labels the schema has, in order, found once when there are keys to test against them.
+    const auto* map =
+        node.properties ? std::get_if<Properties::Map>(&node.properties->value) : nullptr;
+    std::vector<std::pair<std::string_view, const PropertySet*>> known;
     for (std::size_t i = 0; i < node.labels.size(); ++i) {
-        if (!context.schema.has_node_label(node.labels[i])) {
+        if (const PropertySet* properties = context.schema.find_node(node.labels[i])) {
+            if (map) known.emplace_back(node.labels[i], properties);
+        } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
                               "Unknown node label: ", node_label_at(node, i),
                               context.node_labels());
         }
     }
-    if (!node.properties) return;
-    const auto* map = std::get_if<Properties::Map>(&node.properties->value);
     if (!map) return;
     for (const auto& map_entry : *map) {
         const std::string& key = map_entry.first;
-        for (const std::string& label : node.labels) {
-            const PropertySet* properties = context.schema.find_node(label);
-            if (!properties || properties->contains(key)) continue;
+        for (const auto& [label, properties] : known) {
+            ++context.steps;
+            if (properties->contains(key)) continue;
             std::string head = quoted_key_head(key);
             head += "for node label :";
             head += label;
@@ -126,9 +145,12 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
     // A pattern [:A|B] matches a relationship of any one of its types, so a key or an endpoint
     // is wrong only when no known type of the list allows it. Those checks run at the turn of
     // the first known type, which keeps the order of a single-type pattern.
+    // Each known type once, in order of first mention: a repeated type changes no result.
     std::vector<KnownType> known;
+    SeenNames seen;
     for (const std::string& type : relationship.types) {
-        if (const RelationshipDef* def = context.schema.find_relationship(type)) {
+        const RelationshipDef* def = context.schema.find_relationship(type);
+        if (def && (relationship.types.size() == 1 || seen.insert(type))) {
             known.push_back({type, def});
         }
     }
@@ -157,21 +179,34 @@ void check_pattern_element(ValidationContext& context, const PatternElement& ele
 
 void check_property_on_variable(ValidationContext& context, std::string_view variable,
                                 std::span<const NameAt> keys) {
-    const BoundList* bound = context.scope.find(variable);
-    if (!bound) return;
-    const BoundList& names = *bound;  // the checks below never change the scope
-    std::vector<KnownType> types;     // the relationship types of the list the schema knows
-    for (const BoundName& name : names) {
-        if (!name.relationship) continue;
+    const ScopeLayer::Entry* entry = context.scope.find_entry(variable);
+    if (!entry) return;
+    const BoundList& list = entry->list;  // the checks below never change the scope
+    // Only the names the schema has can raise anything. A long list keeps them, found once per
+    // bound name; a short one is read as it is.
+    auto each_name = [&](auto&& f) {
+        if (list.size() <= 8) {
+            list.for_each(f);
+            return;
+        }
+        auto is_known = [&](const BoundName& name) {
+            return name.relationship ? context.schema.has_rel_type(name.name)
+                                     : context.schema.has_node_label(name.name);
+        };
+        for (const BoundName& name : list.known_names(is_known, context.steps)) f(name);
+    };
+    std::vector<KnownType> types;  // the relationship types of the list the schema knows
+    each_name([&](const BoundName& name) {
+        if (!name.relationship) return;
         if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
             types.push_back({name.name, def});
         }
-    }
+    });
     bool checked_types = false;
-    for (const BoundName& name : names) {
+    each_name([&](const BoundName& name) {
         if (!name.relationship) {
             const PropertySet* properties = context.schema.find_node(name.name);
-            if (!properties) continue;
+            if (!properties) return;
             for (const NameAt& key : keys) {
                 if (properties->contains(key.name)) continue;
                 std::string head = quoted_key_head(key.name);
@@ -183,11 +218,11 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
                                       std::move(head), key,
                                       context.schema.node_properties(name.name));
             }
-            continue;
+            return;
         }
         // A relationship has one of its types: a key is unknown only when no known type has
         // it, and is reported once, against the first known type.
-        if (checked_types || !context.schema.has_rel_type(name.name)) continue;
+        if (checked_types || !context.schema.has_rel_type(name.name)) return;
         checked_types = true;
         for (const NameAt& key : keys) {
             bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
@@ -202,7 +237,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head),
                                   key, context.schema.rel_properties(types.front().name));
         }
-    }
+    });
 }
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include "validator/binding.h"
 #include "validator/clause_checks.h"
 #include "validator/expression_checks.h"
+#include "validator/grouping_keys.h"
 
 namespace tarnwick {
 namespace {
@@ -26,20 +27,69 @@ void check_single_part_query(ValidationContext& context, const std::vector<Readi
     if (return_clause) check_projection_body(context, return_clause->body);
 }
 
-// The scope after a WITH: only what its items project ("*" keeps everything).
-void project_scope(ValidationContext& context, const std::vector<ProjectionItem>& items) {
-    if (items.empty()) return;
-    Scope projected;
+// What a WITH's items project, in order; a later item of the same name replaces the earlier.
+ProjectedNames projection(const Scope& scope, const std::vector<ProjectionItem>& items) {
+    ProjectedNames projected;
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);
         if (!name) continue;
         const BoundList* list = nullptr;
         if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-            list = context.scope.find(variable->name);
+            list = scope.find(variable->name);
         }
-        projected.bind_replace(*name, list ? *list : BoundList{});
+        projected.emplace_back(*name, list ? *list : BoundList{});
     }
-    context.scope = std::move(projected);
+    return projected;
+}
+
+void bind_projection(Scope& scope, const ProjectedNames& projected) {
+    for (const auto& [name, list] : projected) scope.bind_replace(name, list);
+}
+
+bool aggregates(const std::vector<ProjectionItem>& items) {
+    for (const ProjectionItem& item : items) {
+        if (contains_aggregate(item.expression)) return true;
+    }
+    return false;
+}
+
+// ORDER BY, SKIP, LIMIT and WHERE of a WITH. They see the projected names over what was bound
+// before, except that after a WITH that aggregates or is DISTINCT what was bound before shows
+// only inside aggregate calls and copies of the grouping items. Then the scope becomes the
+// projection alone ("*" keeps everything).
+void check_with_tail(ValidationContext& context, const WithClause& with) {
+    const ProjectionBody& body = with.body;
+    const bool projects = !body.items.empty();
+    ProjectedNames projected;
+    if (projects) projected = projection(context.scope, body.items);
+    const bool grouping = projects && (with.distinct || aggregates(body.items));
+    std::optional<GroupingKeys> keys;
+    std::optional<GroupedView> view;
+    if (projects) {
+        context.scope.push_layer();
+        bind_projection(context.scope, projected);
+        if (grouping) {
+            context.scope.top().sealed = true;
+            keys.emplace(body.items);
+            view.emplace(GroupedView{context.scope.depth() - 1, *keys});
+        }
+    }
+    GroupedView* grouped = view ? &*view : nullptr;
+    if (body.order_by) {
+        for (const SortItem& sort : *body.order_by) {
+            check_expression(context, sort.expression, grouped);
+        }
+    }
+    if (body.skip) check_pagination_expression(context, *body.skip, "SKIP", grouped);
+    if (body.limit) check_pagination_expression(context, *body.limit, "LIMIT", grouped);
+    if (with.where_clause) check_expression(context, *with.where_clause, grouped);
+    if (!projects) return;
+    context.scope.pop_layer();
+    // What came before the WITH is hidden, not dropped: an enclosing query still needs it.
+    ScopeLayer& level = context.scope.top();
+    level.clear();
+    level.sealed = true;
+    bind_projection(context.scope, projected);
 }
 
 void check_multi_part_query(ValidationContext& context, const MultiPartQuery& query) {
@@ -50,15 +100,7 @@ void check_multi_part_query(ValidationContext& context, const MultiPartQuery& qu
             check_expression(context, item.expression);
         }
         check_duplicate_projections(context, with.body.items);
-        project_scope(context, with.body.items);
-        if (with.body.order_by) {
-            for (const SortItem& sort : *with.body.order_by) {
-                check_expression(context, sort.expression);
-            }
-        }
-        if (with.body.skip) check_pagination_expression(context, *with.body.skip, "SKIP");
-        if (with.body.limit) check_pagination_expression(context, *with.body.limit, "LIMIT");
-        if (with.where_clause) check_expression(context, *with.where_clause);
+        check_with_tail(context, with);
     }
     check_single_part_query(context, query.reading_clauses, query.updating_clauses,
                             query.return_clause);
@@ -77,18 +119,15 @@ void check_single_query(ValidationContext& context, const SingleQuery& query) {
 
 void check_query(ValidationContext& context, const RegularQuery& query) {
     check_stack();
-    if (query.unions.empty()) {
-        check_single_query(context, query.first);
-        return;
-    }
-    const Scope start = context.scope;
+    // Each branch binds in a layer of its own, dropped when it is done.
+    context.scope.push_layer();
     check_single_query(context, query.first);
-    Scope after_first = std::move(context.scope);
+    context.scope.pop_layer();
     for (const UnionPart& part : query.unions) {
-        context.scope = start;
+        context.scope.push_layer();
         check_single_query(context, part.query);
+        context.scope.pop_layer();
     }
-    context.scope = std::move(after_first);
 }
 
 }  // namespace tarnwick

@@ -7,7 +7,7 @@
 namespace tarnwick {
 
 // Checks `query` starting from the current scope; every UNION branch starts from that same
-// scope, and afterwards the scope is the one the first branch left.
+// scope, and afterwards the scope is as it was (a CALL { } adds what its RETURNs project).
 void check_query(ValidationContext& context, const RegularQuery& query);
 
 }  // namespace tarnwick

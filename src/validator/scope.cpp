@@ -1,76 +1,125 @@
 #include "validator/scope.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace tarnwick {
 
 namespace {
 constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
-}
+}  // namespace
 
-std::size_t Scope::position(std::string_view name) const {
+std::size_t ScopeLayer::position(std::string_view name) const {
     if (!index_.empty()) {
         auto it = index_.find(name);
         return it == index_.end() ? kMissing : it->second;
     }
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].first == name) return i;
+        if (entries_[i].name == name) return i;
     }
     return kMissing;
 }
 
-const BoundList* Scope::find(std::string_view name) const {
+ScopeLayer::Entry* ScopeLayer::find(std::string_view name) {
     std::size_t at = position(name);
-    return at == kMissing ? nullptr : &entries_[at].second;
+    return at == kMissing ? nullptr : &entries_[at];
 }
 
-BoundList& Scope::add(std::string_view name) {
-    entries_.emplace_back(name, BoundList{});
+const ScopeLayer::Entry* ScopeLayer::find(std::string_view name) const {
+    std::size_t at = position(name);
+    return at == kMissing ? nullptr : &entries_[at];
+}
+
+ScopeLayer::Entry& ScopeLayer::add(std::string_view name) {
+    entries_.push_back(Entry{name, {}});
     if (!index_.empty()) {
         index_.emplace(name, entries_.size() - 1);
     } else if (entries_.size() > kIndexThreshold) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+        for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
     }
-    return entries_.back().second;
+    return entries_.back();
 }
 
-void Scope::bind_replace(std::string_view name, BoundList list) {
-    std::size_t at = position(name);
-    if (at == kMissing) {
-        add(name) = std::move(list);
-    } else {
-        entries_[at].second = std::move(list);
-    }
-}
-
-void Scope::bind_accumulate(std::string_view name, const std::vector<std::string>& names,
-                            bool relationship) {
-    std::size_t at = position(name);
-    BoundList& list = at == kMissing ? add(name) : entries_[at].second;
-    for (const std::string& label : names) {
-        bool known = std::any_of(list.begin(), list.end(), [&](const BoundName& b) {
-            return b.name == label && b.relationship == relationship;
-        });
-        if (!known) list.push_back({label, relationship});
-    }
-}
-
-bool Scope::bind_temporary(std::string_view name) {
-    if (position(name) != kMissing) return false;
-    add(name);
-    return true;
-}
-
-void Scope::erase(std::string_view name) {
+void ScopeLayer::erase(std::string_view name) {
     std::size_t at = position(name);
     if (at == kMissing) return;
     std::size_t last = entries_.size() - 1;
     if (!index_.empty()) {
         index_.erase(name);
-        if (at != last) index_[entries_[last].first] = at;
+        if (at != last) index_[entries_[last].name] = at;
     }
     if (at != last) entries_[at] = std::move(entries_[last]);
     entries_.pop_back();
+}
+
+void ScopeLayer::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+const ScopeLayer::Entry* Scope::find_entry(std::string_view name) const {
+    for (std::size_t at = layers_.size(); at-- > 0;) {
+        ++steps_;
+        const ScopeLayer& layer = layers_[at];
+        if (const ScopeLayer::Entry* entry = layer.find(name)) return entry;
+        if (layer.sealed && layer.opened == 0) break;
+    }
+    return nullptr;
+}
+
+const BoundList* Scope::find(std::string_view name) const {
+    const ScopeLayer::Entry* entry = find_entry(name);
+    return entry ? &entry->list : nullptr;
+}
+
+void Scope::bind_replace(std::string_view name, BoundList list) {
+    ScopeLayer::Entry* entry = top().find(name);
+    if (!entry) entry = &top().add(name);
+    entry->list = std::move(list);
+}
+
+void Scope::bind_accumulate(std::string_view name, const std::vector<std::string>& names,
+                            bool relationship) {
+    ScopeLayer::Entry* entry = top().find(name);
+    if (!entry) {
+        const ScopeLayer::Entry* below = find_entry(name);
+        bool grows = !below;
+        for (const std::string& label : names) {
+            grows = grows || !below->list.holds({label, relationship}, steps_);
+        }
+        if (!grows) return;
+        // First change at this level: start from what is seen below, sharing its names.
+        entry = &top().add(name);
+        if (below) *entry = *below;
+    }
+    for (const std::string& label : names) {
+        const BoundName bound{label, relationship};
+        if (!entry->list.holds(bound, steps_)) entry->list.append(bound, steps_);
+    }
+}
+
+bool Scope::bind_temporary(std::string_view name) {
+    if (contains(name)) return false;
+    top().add(name);
+    return true;
+}
+
+void Scope::erase(std::string_view name) { top().erase(name); }
+
+std::vector<std::pair<std::string_view, const BoundList*>> Scope::visible(std::size_t floor,
+                                                                          bool* open_below) const {
+    std::vector<std::pair<std::string_view, const BoundList*>> out;
+    std::unordered_set<std::string_view> seen;
+    bool open = true;
+    for (std::size_t at = layers_.size(); open && at-- > floor;) {
+        const ScopeLayer& layer = layers_[at];
+        for (const ScopeLayer::Entry& entry : layer.entries()) {
+            ++steps_;
+            if (seen.insert(entry.name).second) out.emplace_back(entry.name, &entry.list);
+        }
+        open = !layer.sealed || layer.opened > 0;
+    }
+    if (open_below) *open_below = open;
+    return out;
 }
 
 }  // namespace tarnwick

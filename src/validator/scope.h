@@ -8,21 +8,53 @@
 #include <utility>
 #include <vector>
 
+#include "validator/bound_list.h"
+
 namespace tarnwick {
 
-// One label or type a variable was bound with. The kind says which: a name the schema has both
-// as a label and as a type is read the way the variable was bound.
-struct BoundName {
-    std::string_view name;
-    bool relationship = false;
-};
-using BoundList = std::vector<BoundName>;
+// The bindings made at one level: small levels search a vector, large ones add a hash index.
+// Names are views into the syntax tree, which outlives the validation.
+class ScopeLayer {
+  public:
+    struct Entry {
+        std::string_view name;
+        BoundList list;
+    };
 
-// Names are views into the syntax tree, which outlives the validation. Small scopes search a
-// vector; large ones add a hash index. The iteration order is never observed.
+    Entry* find(std::string_view name);
+    const Entry* find(std::string_view name) const;
+    Entry& add(std::string_view name);
+    void erase(std::string_view name);
+    void clear();
+
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    bool sealed = false;       // hides the layers below
+    std::uint32_t opened = 0;  // while above zero, a sealed layer lets the ones below show
+
+  private:
+    static constexpr std::size_t kIndexThreshold = 16;
+
+    std::size_t position(std::string_view name) const;
+
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string_view, std::size_t> index_;  // filled past the threshold
+};
+
+// The visible bindings: a stack of layers searched from the top down to the first sealed one.
+// A construct that must not leak bindings pushes a layer and pops it, so no scope is ever
+// copied; a WITH seals its level, so what came before it is hidden without being dropped.
+// Bindings are always made in the top layer; a variable bound below gets an entry there only
+// when its list grows, sharing the names it had.
 class Scope {
   public:
+    Scope() : layers_(1) { layers_.reserve(8); }
+    // Scopes are layered, never copied: a copy per construct made long queries quadratic.
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
     const BoundList* find(std::string_view name) const;
+    const ScopeLayer::Entry* find_entry(std::string_view name) const;
     bool contains(std::string_view name) const { return find(name) != nullptr; }
 
     // Sets the variable's list, dropping any earlier binding.
@@ -33,20 +65,27 @@ class Scope {
     // Adds the variable with an empty list unless bound; true when it was added (the caller
     // erases it again when the construct ends).
     bool bind_temporary(std::string_view name);
+    // Removes a temporary binding from the top layer.
     void erase(std::string_view name);
 
-    std::size_t size() const { return entries_.size(); }
-    // Every binding, in no particular order.
-    const std::vector<std::pair<std::string_view, BoundList>>& entries() const { return entries_; }
+    void push_layer() { layers_.emplace_back(); }
+    void pop_layer() { layers_.pop_back(); }
+    std::size_t depth() const { return layers_.size(); }
+    ScopeLayer& layer(std::size_t at) { return layers_[at]; }
+    ScopeLayer& top() { return layers_.back(); }
+
+    // Every visible binding of the layers from `floor` up, once, the nearest first. When
+    // `open_below` is given, it tells whether the layers under `floor` show through.
+    std::vector<std::pair<std::string_view, const BoundList*>> visible(
+        std::size_t floor = 0, bool* open_below = nullptr) const;
+
+    // Steps taken (layers searched, names compared or copied), so tests can tell linear work
+    // from quadratic without timing anything.
+    std::uint64_t steps() const { return steps_; }
 
   private:
-    static constexpr std::size_t kIndexThreshold = 16;
-
-    std::size_t position(std::string_view name) const;
-    BoundList& add(std::string_view name);
-
-    std::vector<std::pair<std::string_view, BoundList>> entries_;
-    std::unordered_map<std::string_view, std::size_t> index_;  // filled past the threshold
+    std::vector<ScopeLayer> layers_;
+    mutable std::uint64_t steps_ = 0;
 };
 
 }  // namespace tarnwick

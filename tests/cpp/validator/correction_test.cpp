@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "MATCH (n:Person) SET n:Robot REMOVE n:Movie SET n.name = 1"},
         FixCase{"MATCH (m:Movie)<-[r:ACTED_IN {rol: 1}]-(p:Person) RETURN r.rol, p.nme.nme",
                 "MATCH (m:Movie)<-[r:ACTED_IN {role: 1}]-(p:Person) RETURN r.role, p.name.nme"},
+        // With several types the key is fixed from the type that has a close one.
+        FixCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b) RETURN a",
+                "MATCH (a:Person)-[r:KNOWS|ACTED_IN {role: 1}]->(b) RETURN a"},
         // A key written twice in one map is one entry, and both places are fixed.
         FixCase{"CREATE (n:Person {nme: 1, nme: 2})", "CREATE (n:Person {name: 1, name: 2})"},
         // Unicode: the name's bytes are replaced whatever surrounds them.

@@ -52,17 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     With, ScopeTest,
-    testing::Values(
-        QueryCase{"MATCH (a:Person) WITH a AS x RETURN x.nme",
-                  {on_var("nme", "x", "Person", ", did you mean .name?")}},
-        QueryCase{"MATCH (a:Person) WITH a.name AS name RETURN a", {unbound("a")}},
-        QueryCase{"MATCH (a) WITH count(*) RETURN a", {kScan, unbound("a")}},
-        QueryCase{"MATCH (a:Person) WITH * RETURN a.name", {}},
-        // WITH items are checked before the projection, ORDER BY and WHERE after it.
-        QueryCase{"MATCH (n:Person) WITH n.name AS nm ORDER BY n.age WHERE nm = n.name RETURN nm",
-                  {unbound("n"), unbound("n")}},
-        QueryCase{"MATCH (a:Person) WITH a MATCH (a)-[:KNOWS]->(b:Person) WITH b RETURN a, b",
-                  {kScan, unbound("a")}}));
+    testing::Values(QueryCase{"MATCH (a:Person) WITH a AS x RETURN x.nme",
+                              {on_var("nme", "x", "Person", ", did you mean .name?")}},
+                    QueryCase{"MATCH (a:Person) WITH a.name AS name RETURN a", {unbound("a")}},
+                    QueryCase{"MATCH (a) WITH count(*) RETURN a", {kScan, unbound("a")}},
+                    QueryCase{"MATCH (a:Person) WITH * RETURN a.name", {}},
+                    // WITH items are checked before the projection, ORDER BY and WHERE over it and
+                    // what was bound before; the next clause sees the projection only.
+                    QueryCase{"MATCH (n:Person) WITH n.name AS nm ORDER BY n.age WHERE nm = n.name "
+                              "RETURN nm, n",
+                              {unbound("n")}},
+                    QueryCase{
+                        "MATCH (a:Person) WITH a MATCH (a)-[:KNOWS]->(b:Person) WITH b RETURN a, b",
+                        {kScan, unbound("a")}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Union, ScopeTest,
@@ -168,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "label(s): :Robot"}}},
         QueryCase{"MATCH (a:Person)-[r:ACTED_IN|KNOWS {role: 'x'}]->(b:Movie) RETURN r.role", {}},
         QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 'x'}]->(b:Movie) RETURN r.rol",
-                  {{"E302", "Unknown property 'rol' for relationship type :KNOWS"},
+                  {{"E302",
+                    "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
+                    ".role?"},
                    {"E304",
                     "Unknown property 'rol' on variable 'r' with relationship type "
                     ":KNOWS"}}},
@@ -186,6 +190,124 @@ INSTANTIATE_TEST_SUITE_P(
                     "Relationship :ACTED_IN expects target label :Movie, but node has "
                     "label(s): :Person"},
                    {"E211", "Unknown relationship type: :ACTD"}}}));
+
+// A WITH's ORDER BY, SKIP, LIMIT and WHERE see the projected names over what was bound before.
+// After a WITH that aggregates or is DISTINCT, what was bound before shows only inside an
+// aggregate call or a copy of a grouping item. Each case has a mirror: the clause after the
+// WITH sees the projection only.
+INSTANTIATE_TEST_SUITE_P(
+    WithOrderAndWhere, ScopeTest,
+    testing::Values(
+        QueryCase{"MATCH (a:Person) OPTIONAL MATCH (a)-[r:KNOWS]->(c:Person) WITH c "
+                  "WHERE r IS NULL RETURN c.name",
+                  {kScan}},
+        QueryCase{"MATCH (a:Person) OPTIONAL MATCH (a)-[r:KNOWS]->(c:Person) WITH c "
+                  "WHERE r IS NULL RETURN c.name, r",
+                  {kScan, unbound("r")}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS name ORDER BY a.age RETURN name", {}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS name ORDER BY a.age RETURN name, a",
+                  {unbound("a")}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS name, count(*) AS cnt ORDER BY a.name "
+                  "RETURN name, cnt",
+                  {}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS name, count(*) AS cnt ORDER BY a.name "
+                  "RETURN name, a.name",
+                  {unbound("a")}},
+        QueryCase{"MATCH (p:Person) WITH avg(p.age) AS avgAge ORDER BY avg(p.age) RETURN avgAge",
+                  {}},
+        QueryCase{"MATCH (p:Person) WITH avg(p.age) AS avgAge ORDER BY avg(p.age) "
+                  "RETURN avg(p.age)",
+                  {unbound("p")}},
+        // A grouping item inside a larger sort key.
+        QueryCase{"MATCH (a:Person) WITH a.name AS name, count(*) AS cnt "
+                  "ORDER BY a.name + 'C' RETURN name",
+                  {}},
+        // Neither an aggregate nor a grouping item: a database rejects these.
+        QueryCase{"MATCH (a:Person) WITH a.name AS nm, count(*) AS c ORDER BY a.age RETURN nm",
+                  {unbound("a")}},
+        QueryCase{"MATCH (a:Person)-[r:KNOWS]->(m:Person) WITH m, collect(r) AS rs "
+                  "ORDER BY size(r.x) RETURN m",
+                  {unbound("r")}},
+        QueryCase{"MATCH (a:Person) WITH DISTINCT a.name AS nm ORDER BY a.age RETURN nm",
+                  {unbound("a")}},
+        QueryCase{"MATCH (a:Person) WITH DISTINCT a.name AS nm ORDER BY a.name RETURN nm", {}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS nm, count(*) AS c WHERE c > 1 AND a.age > 3 "
+                  "RETURN nm",
+                  {unbound("a")}},
+        // SKIP and LIMIT alike; what shows keeps its labels or types.
+        QueryCase{"MATCH (a:Person)-[r:KNOWS]->(b:Person) WITH a SKIP size(r.x) RETURN a",
+                  {{"E304", "Unknown property 'x' on variable 'r' with relationship type :KNOWS"}}},
+        QueryCase{"MATCH (a:Person)-[r:KNOWS]->(b:Person) WITH a, count(*) AS c "
+                  "LIMIT size(r.x) RETURN a",
+                  {unbound("r")}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS nm WHERE a.nme = 'x' RETURN nm",
+                  {on_var("nme", "a", "Person", ", did you mean .name?")}},
+        // A projected name shadows the variable of the same name, with the projection's labels.
+        QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(m:Movie) WITH m AS a ORDER BY a.titel RETURN a",
+                  {on_var("titel", "a", "Movie", ", did you mean .title?")}},
+        QueryCase{"MATCH (a:Person) WITH a.name AS a ORDER BY a.nme RETURN a", {}},
+        // A subquery in a grouped sort key sees the projection, not what the WITH hid.
+        QueryCase{"MATCH (a:Person)-[:KNOWS]->(b:Person) WITH a, count(*) AS c "
+                  "ORDER BY COUNT { MATCH (x:Person) WHERE x.name = b.name RETURN x } RETURN a",
+                  {unbound("b")}}));
+
+// A name returned by the branches of a UNION inside CALL { } keeps its labels or types only
+// when every branch binds it the same way; otherwise its properties go unchecked.
+INSTANTIATE_TEST_SUITE_P(
+    UnionInCall, ScopeTest,
+    testing::Values(
+        QueryCase{"CALL { MATCH (a:Person) RETURN a UNION MATCH (a:Movie) RETURN a } "
+                  "RETURN a.title",
+                  {}},
+        QueryCase{"CALL { MATCH (a:Person) RETURN a UNION ALL MATCH (a:Person) RETURN a UNION ALL "
+                  "MATCH (a:Movie) RETURN a } RETURN a.title",
+                  {}},
+        QueryCase{"CALL { MATCH (a:Person) RETURN a UNION MATCH ()-[a:KNOWS]->() RETURN a } "
+                  "RETURN a.name",
+                  {kScan}},
+        QueryCase{"CALL { MATCH ()-[r:KNOWS]->() RETURN r UNION MATCH ()-[r:ACTED_IN]->() "
+                  "RETURN r } RETURN r.role",
+                  {kScan, kScan}},
+        QueryCase{"CALL { MATCH (a:Person) RETURN a UNION UNWIND [1] AS a RETURN a } "
+                  "RETURN a.title",
+                  {}},
+        // The same labels in every branch, in any order: kept.
+        QueryCase{"CALL { MATCH (a:Person) RETURN a UNION MATCH (a:Person) RETURN a } "
+                  "RETURN a.title",
+                  {on_var("title", "a", "Person")}},
+        QueryCase{"CALL { MATCH (a:Person:Robot) RETURN a UNION MATCH (a:Robot:Person) RETURN a } "
+                  "RETURN a.title",
+                  {on_var("title", "a", "Person"), on_var("title", "a", "Robot")}},
+        // RETURN * returns what was bound before the CALL as it was.
+        QueryCase{"MATCH (a:Person) CALL { MATCH (b:Movie) RETURN * } RETURN b.titel, a.nme",
+                  {on_var("titel", "b", "Movie", ", did you mean .title?"),
+                   on_var("nme", "a", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (a:Person) CALL { RETURN * UNION MATCH (a:Movie) RETURN a } "
+                  "RETURN a.title",
+                  {}},
+        QueryCase{"MATCH (a:Person) CALL { MATCH (a:Person) RETURN a UNION RETURN * } "
+                  "RETURN a.nme",
+                  {on_var("nme", "a", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (a:Person) CALL { RETURN * UNION RETURN 1 AS x } RETURN a.nme, x", {}},
+        QueryCase{"MATCH (a:Person) CALL { WITH 1 AS x RETURN * UNION RETURN * } RETURN a.nme, x",
+                  {}}));
+
+// With several types, an unknown key is reported against the first known type that offers a
+// suggestion, else the first known type.
+INSTANTIATE_TEST_SUITE_P(
+    UnknownKeyOfSeveralTypes, ScopeTest,
+    testing::Values(
+        QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b:Movie) RETURN a",
+                  {{"E302",
+                    "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
+                    ".role?"}}},
+        QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {zzzzzz: 1}]->(b:Movie) RETURN a",
+                  {{"E302", "Unknown property 'zzzzzz' for relationship type :KNOWS"}}},
+        QueryCase{"MATCH (a:Person)-[r:ACTD|KNOWS|ACTED_IN {rol: 1}]->(b:Movie) RETURN a",
+                  {{"E211", "Unknown relationship type: :ACTD"},
+                   {"E302",
+                    "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
+                    ".role?"}}}));
 
 }  // namespace
 }  // namespace tarnwick

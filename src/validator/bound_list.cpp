@@ -1,0 +1,71 @@
+#include "validator/bound_list.h"
+
+namespace tarnwick {
+
+namespace {
+// A link with more names than this gets a hash index.
+constexpr std::size_t kIndexThreshold = 16;
+// A chain longer than this is flattened into one link when it next grows.
+constexpr std::size_t kMaxDepth = 16;
+}  // namespace
+
+bool BoundList::holds(const BoundName& bound, std::uint64_t& steps) const {
+    for (std::size_t i = 0; i < in_place_size_; ++i) {
+        ++steps;
+        if (in_place_[i] == bound) return true;
+    }
+    for (const Link* link = tail_.get(); link; link = link->parent.get()) {
+        ++steps;
+        if (!link->index.empty()) {
+            if (link->index.contains(bound)) return true;
+            continue;
+        }
+        for (const BoundName& known : link->names) {
+            ++steps;
+            if (known == bound) return true;
+        }
+    }
+    return false;
+}
+
+void BoundList::append(const BoundName& bound, std::uint64_t& steps) {
+    if (!tail_ && in_place_size_ < kInPlace) {
+        in_place_[in_place_size_++] = bound;
+        return;
+    }
+    // A list no one else holds grows in place; a shared one gets a link of its own.
+    if (!tail_ || tail_.use_count() > 1) {
+        auto link = std::make_shared<Link>();
+        if (!tail_) {  // the names held in place move to the first link
+            link->names.assign(in_place_.begin(), in_place_.begin() + in_place_size_);
+            in_place_size_ = 0;
+        }
+        if (tail_ && tail_->depth >= kMaxDepth) {
+            steps += tail_->total;
+            for_each([&link](const BoundName& name) { link->names.push_back(name); });
+        } else if (tail_) {
+            link->parent = tail_;
+            link->depth = tail_->depth + 1;
+        }
+        if (tail_) {
+            link->known = tail_->known;
+            link->scanned = tail_->scanned;
+        }
+        link->total = tail_ ? tail_->total : link->names.size();
+        tail_ = std::move(link);
+        if (tail_->names.size() > kIndexThreshold) {
+            tail_->index.insert(tail_->names.begin(), tail_->names.end());
+        }
+    }
+    Link& link = *tail_;
+    link.names.push_back(bound);
+    ++link.total;
+    if (!link.index.empty()) {
+        link.index.insert(bound);
+    } else if (link.names.size() > kIndexThreshold) {
+        steps += link.names.size();
+        link.index.insert(link.names.begin(), link.names.end());
+    }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,157 @@
+// Long lists cost work in proportion to their length: the steps the checks count grow about
+// fourfold when a shape grows fourfold, where a quadratic check would grow sixteenfold.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "fixture.h"
+#include "parser/syntax/parse_entries.h"
+#include "validator/context.h"
+#include "validator/query_walk.h"
+
+namespace tarnwick {
+namespace {
+
+using testing_support::movie_schema;
+
+std::uint64_t work(const std::string& query) {
+    auto parsed = parse_for_validation(query);
+    const Statement* statement = std::get_if<Statement>(&parsed);
+    EXPECT_NE(statement, nullptr) << query;
+    if (!statement) return 0;
+    ValidationContext context(movie_schema());
+    check_query(context, statement->query);
+    return context.work();
+}
+
+// `head`, then `n` items joined by `separator`, then `tail`.
+std::string repeat(const std::string& head, const std::function<std::string(int)>& item,
+                   const std::string& separator, const std::string& tail, int n) {
+    std::string out = head;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) out += separator;
+        out += item(i);
+    }
+    return out + tail;
+}
+
+std::string numbered(const std::string& before, int i, const std::string& after = "") {
+    return before + std::to_string(i) + after;
+}
+
+// A node with `n` labels: "MATCH (n:L0:L1...{tail}".
+std::string labelled_node(int n, const std::string& tail) {
+    return repeat(
+        "MATCH (n", [](int i) { return numbered(":L", i); }, "", tail, n);
+}
+
+struct Shape {
+    const char* name;
+    std::function<std::string(int)> query;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shape& s) { return out << s.name; }
+
+class LinearWorkTest : public testing::TestWithParam<Shape> {};
+
+TEST_P(LinearWorkTest, GrowsInProportion) {
+    const std::uint64_t small = work(GetParam().query(300));
+    const std::uint64_t large = work(GetParam().query(1200));
+    EXPECT_GT(small, 0u);
+    EXPECT_LE(large, 6 * small) << "small " << small << ", large " << large;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LinearWorkTest,
+    testing::Values(
+        Shape{"labels_on_one_node", [](int n) { return labelled_node(n, ") RETURN n"); }},
+        Shape{"types_on_one_relationship",
+              [](int n) {
+                  return repeat(
+                      "MATCH (a)-[r:", [](int i) { return numbered("T", i); }, "|",
+                      "]->(b) RETURN r", n);
+              }},
+        Shape{"labels_added_one_clause_at_a_time",
+              [](int n) {
+                  return repeat(
+                      "", [](int i) { return numbered("MATCH (n:L", i, ")"); }, " ", " RETURN n",
+                      n);
+              }},
+        Shape{"return_items",
+              [](int n) {
+                  return repeat(
+                      "MATCH (p:Person) RETURN ", [](int i) { return numbered("p.name AS x", i); },
+                      ", ", "", n);
+              }},
+        Shape{"grouping_with_items",
+              [](int n) {
+                  return repeat(
+                      "MATCH (p:Person) WITH ", [](int i) { return numbered("p.name AS x", i); },
+                      ", ", ", count(*) AS c ORDER BY p.name RETURN c", n);
+              }},
+        Shape{"call_subqueries",
+              [](int n) {
+                  return repeat(
+                      "MATCH (p:Person) ",
+                      [](int i) { return numbered("CALL { WITH p RETURN p.name AS n", i, " }"); },
+                      " ", " RETURN p", n);
+              }},
+        Shape{"star_calls_in_a_large_scope",
+              [](int n) {
+                  return repeat(
+                             "MATCH ", [](int i) { return numbered("(a", i, ":Person)"); }, ", ",
+                             " ", n) +
+                         repeat(
+                             "", [](int) { return std::string("CALL { RETURN * }"); }, " ",
+                             " RETURN a0", n);
+              }},
+        Shape{"union_in_call",
+              [](int n) {
+                  return repeat(
+                      "MATCH (p:Person) CALL { ", [](int) { return std::string("RETURN p AS x"); },
+                      " UNION ", " } RETURN x.name", n);
+              }},
+        Shape{"patterns_reusing_a_relationship",
+              [](int n) {
+                  return repeat(
+                      "MATCH ",
+                      [](int i) {
+                          return numbered("(a", i, ")-[r:KNOWS]->") + numbered("(b", i, ")");
+                      },
+                      ", ", " RETURN r", n);
+              }},
+        Shape{"connected_parts",
+              [](int n) {
+                  return repeat(
+                      "MATCH ",
+                      [](int i) {
+                          return numbered("(a", i, ")-[:KNOWS]->") + numbered("(a", i + 1, ")");
+                      },
+                      ", ", " RETURN a0", n);
+              }},
+        Shape{"labels_then_property_reads",
+              [](int n) {
+                  return labelled_node(n, ") RETURN ") +
+                         repeat(
+                             "", [](int i) { return numbered("n.k", i); }, ", ", "", n);
+              }},
+        Shape{"labels_then_subqueries_adding_one",
+              [](int n) {
+                  return labelled_node(n, ") WHERE ") +
+                         repeat(
+                             "", [](int i) { return numbered("EXISTS { (n:X", i, ") }"); }, " AND ",
+                             " RETURN n", n);
+              }},
+        Shape{"labels_kept_through_withs",
+              [](int n) {
+                  return labelled_node(n, ") ") +
+                         repeat(
+                             "", [](int) { return std::string("WITH n ORDER BY n.age"); }, " ",
+                             " RETURN n", n);
+              }}),
+    [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarnwick
