@@ -147,6 +147,8 @@ class OrderedMap {
         return at == detail::OrderIndex::npos ? nullptr : &entries_[at].second;
     }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // The entry's place in iteration order; size() or more when the key is absent.
+    std::size_t position(std::string_view key) const { return index_.find(key, key_at()); }
     const V& at(std::string_view key) const {
         if (const V* found = find(key)) return *found;
         throw std::out_of_range("OrderedMap::at");

@@ -4,11 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+#include "util/string_hash.h"
 
 namespace tarnwick {
 
@@ -23,8 +24,7 @@ struct BoundName {
 
 struct BoundNameHash {
     std::size_t operator()(const BoundName& bound) const {
-        return std::hash<std::string_view>{}(bound.name) ^
-               static_cast<std::size_t>(bound.relationship);
+        return KeyedTextHash{}(bound.name) ^ static_cast<std::size_t>(bound.relationship);
     }
 };
 

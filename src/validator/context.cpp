@@ -29,6 +29,21 @@ void push_warning(ValidationContext& context, DiagnosticCode code, std::string m
 
 namespace {
 
+KeyPlaces key_places_of(const Properties& properties, std::size_t entries) {
+    KeyPlaces places;
+    places.first.assign(entries + 1, 0);
+    for (const WrittenKey& key : properties.written_keys) {
+        if (key.entry < entries) ++places.first[key.entry + 1];
+    }
+    for (std::size_t e = 0; e < entries; ++e) places.first[e + 1] += places.first[e];
+    places.offsets.resize(places.first[entries]);
+    std::vector<std::uint32_t> next(places.first.begin(), places.first.end() - 1);
+    for (const WrittenKey& key : properties.written_keys) {
+        if (key.entry < entries) places.offsets[next[key.entry]++] = key.offset;
+    }
+    return places;
+}
+
 void add_fix_site(ValidationContext& context, const NameAt& name,
                   std::optional<std::string_view> candidate) {
     if (!candidate) return;
@@ -38,10 +53,13 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
     }
     const auto* map = std::get_if<Properties::Map>(&name.properties->value);
     if (!map) return;
-    for (const WrittenKey& key : name.properties->written_keys) {
-        if (key.entry < map->size() && (map->begin() + key.entry)->first == name.name) {
-            context.fix_sites.push_back(FixSite{key.offset, name.name, std::string(*candidate)});
-        }
+    const std::size_t entry = map->position(name.name);
+    if (entry >= map->size()) return;
+    auto [at, added] = context.key_places.try_emplace(name.properties);
+    if (added) at->second = key_places_of(*name.properties, map->size());
+    const KeyPlaces& places = at->second;
+    for (std::uint32_t i = places.first[entry]; i < places.first[entry + 1]; ++i) {
+        context.fix_sites.push_back(FixSite{places.offsets[i], name.name, std::string(*candidate)});
     }
 }
 

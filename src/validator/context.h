@@ -56,12 +56,19 @@ struct ReturnedNames {
     };
     std::size_t floor = 0;  // the scope's depth where the body starts
     std::vector<Name> names;
-    std::unordered_map<std::string_view, std::size_t> at;  // position in `names`
-    std::size_t branches = 0;                              // RETURNs merged so far
+    std::unordered_map<std::string_view, std::size_t, KeyedTextHash> at;  // position in `names`
+    std::size_t branches = 0;                                             // RETURNs merged so far
     // RETURN * branches that reach the enclosing scope: they return each variable bound before
     // the CALL as it was, without listing it.
     std::size_t stars = 0;
 };
+// Where each entry of one pattern map was written, entry by entry: the places of entry e are
+// offsets[first[e]] up to offsets[first[e + 1]], in written order.
+struct KeyPlaces {
+    std::vector<std::uint32_t> first;
+    std::vector<TextOffset> offsets;
+};
+
 class ValidationContext {
   public:
     explicit ValidationContext(const Schema& schema) : schema(schema) {}
@@ -74,6 +81,10 @@ class ValidationContext {
     const Schema& schema;
     Scope scope;
     ReturnedNames* returned = nullptr;  // set while a CALL { } body is checked
+
+    // The key places of the pattern maps that raised a fixable key, made on first need, so many
+    // misspelt keys in one long map cost one pass over its keys.
+    std::unordered_map<const Properties*, KeyPlaces> key_places;
 
     // Work lists of the expression walk, kept for reuse; nested walks stack on top.
     std::vector<ExpressionTask> expression_tasks;

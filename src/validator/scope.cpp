@@ -108,7 +108,7 @@ void Scope::erase(std::string_view name) { top().erase(name); }
 std::vector<std::pair<std::string_view, const BoundList*>> Scope::visible(std::size_t floor,
                                                                           bool* open_below) const {
     std::vector<std::pair<std::string_view, const BoundList*>> out;
-    std::unordered_set<std::string_view> seen;
+    std::unordered_set<std::string_view, KeyedTextHash> seen;
     bool open = true;
     for (std::size_t at = layers_.size(); open && at-- > floor;) {
         const ScopeLayer& layer = layers_[at];

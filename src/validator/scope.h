@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/string_hash.h"
 #include "validator/bound_list.h"
 
 namespace tarnwick {
@@ -38,7 +39,8 @@ class ScopeLayer {
     std::size_t position(std::string_view name) const;
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string_view, std::size_t> index_;  // filled past the threshold
+    std::unordered_map<std::string_view, std::size_t, KeyedTextHash>
+        index_;  // filled past the threshold
 };
 
 // The visible bindings: a stack of layers searched from the top down to the first sealed one.

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "util/string_hash.h"
+
 namespace tarnwick {
 
 class SeenNames {
@@ -35,7 +37,7 @@ class SeenNames {
     static constexpr std::size_t kIndexThreshold = 16;
 
     std::vector<std::string_view> names_;
-    std::unordered_set<std::string_view> index_;
+    std::unordered_set<std::string_view, KeyedTextHash> index_;
 };
 
 }  // namespace tarnwick

@@ -1,6 +1,5 @@
 // Patterns: parts, elements with their hops, node and relationship patterns,
 // hop ranges, and the property maps they share with map literals.
-#include <algorithm>
 
 #include "parser/syntax/builders.h"
 #include "parser/syntax/literal_values.h"
@@ -164,14 +163,8 @@ PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<Writ
         const std::size_t before = map.size();
         map.insert_or_assign(text_of(tree, key), ExprBox(build_expression(tree, value)));
         if (!written) continue;
-        std::ptrdiff_t entry = static_cast<std::ptrdiff_t>(before);
-        if (map.size() == before) {
-            // A repeated key went to its first entry; this place is kept all the same.
-            const std::string_view text = tree.node_text(key);
-            entry = std::find_if(map.begin(), map.end(),
-                                 [&](const auto& e) { return e.first == text; }) -
-                    map.begin();
-        }
+        // A repeated key went to its first entry; this place is kept all the same.
+        const std::size_t entry = map.size() == before ? map.position(tree.node_text(key)) : before;
         written->push_back({static_cast<std::uint32_t>(entry), tree.start(key)});
     }
     return map;

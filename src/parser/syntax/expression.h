@@ -52,13 +52,6 @@ using TextOffset = std::uint32_t;
 // The place of a name that was not read from a query text (a tree built by hand): never replaced.
 inline constexpr TextOffset kNoOffset = static_cast<TextOffset>(-1);
 
-struct KeyedTextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return static_cast<std::size_t>(hash_string(text));
-    }
-};
-
 // Key text (as written) to value; one entry per key, iterated in the order the
 // keys were first written (a repeated key keeps its place and takes the last
 // value), so diagnostics over a map come out in query order. Shared by map
