@@ -1,11 +1,11 @@
 #include "validator/grouping_keys.h"
 
 #include <bit>
-#include <functional>
 #include <string_view>
 #include <type_traits>
 
 #include "parser/syntax/tree_text.h"
+#include "util/string_hash.h"
 #include "validator/expression_checks.h"
 
 namespace tarnwick {
@@ -16,7 +16,7 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h;
 }
 
-std::uint64_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+std::uint64_t text_hash(std::string_view text) { return hash_string(text); }
 
 // The node's own data (not its children): its kind and the names and values written in it.
 // Patterns and subqueries are left out; the full comparison tells them apart.
@@ -29,9 +29,10 @@ std::uint64_t own_hash(const Expression& e) {
                 h = mix(h, static_cast<std::uint64_t>(n.value));
             } else if constexpr (std::is_same_v<T, Expression::FloatLiteral>) {
                 h = mix(h, std::bit_cast<std::uint64_t>(n.value));
-            } else if constexpr (std::is_same_v<T, Expression::StringLiteral> ||
-                                 std::is_same_v<T, Expression::BooleanLiteral>) {
-                h = mix(h, std::hash<decltype(n.value)>{}(n.value));
+            } else if constexpr (std::is_same_v<T, Expression::StringLiteral>) {
+                h = mix(h, text_hash(n.value));
+            } else if constexpr (std::is_same_v<T, Expression::BooleanLiteral>) {
+                h = mix(h, n.value);
             } else if constexpr (std::is_same_v<T, Expression::Variable> ||
                                  std::is_same_v<T, Expression::Parameter>) {
                 h = mix(h, text_hash(n.name));
