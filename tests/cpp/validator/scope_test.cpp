@@ -133,8 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n) SET m.x = 1", {kScan, unbound("m")}},
         QueryCase{"MATCH (n) REMOVE m.x", {kScan, unbound("m")}},
         QueryCase{"MATCH (n) SET m.x = k", {kScan, unbound("m"), unbound("k")}},
-        // The other items do not look their variable up.
-        QueryCase{"MATCH (n:Person) SET m = {}, m += {}, m:Person REMOVE m:Person", {}}));
+        // Every item's variable must be bound, whatever the item, in item order and before the
+        // item's other findings.
+        QueryCase{"MATCH (n:Person) SET m = {}, m += {}, m:Person REMOVE m:Person",
+                  {unbound("m"), unbound("m"), unbound("m"), unbound("m")}},
+        QueryCase{"MATCH (n:Person) SET n = {}, n += {}, n:Person REMOVE n:Person", {}},
+        QueryCase{"MATCH (a) SET n:Person, m.name = 1, k = {}, j += {} REMOVE q.name, r:Person",
+                  {kScan, unbound("n"), unbound("m"), unbound("k"), unbound("j"), unbound("q"),
+                   unbound("r")}},
+        QueryCase{"MATCH (a) SET n = k, j += {x: sum(1)}, m:Persn REMOVE r:Persn",
+                  {kScan,
+                   unbound("n"),
+                   unbound("k"),
+                   unbound("j"),
+                   {"E602",
+                    "Aggregate function not allowed in SET context; aggregates are only valid "
+                    "in RETURN, WITH, or ORDER BY"},
+                   unbound("m"),
+                   {"E202", "Unknown node label in SET: :Persn, did you mean :Person?"},
+                   unbound("r"),
+                   {"E203", "Unknown node label in REMOVE: :Persn, did you mean :Person?"}}}));
 
 // A name the schema has both as a label and as a relationship type is read the way the
 // variable was bound.
