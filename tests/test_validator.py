@@ -267,11 +267,21 @@ def test_scope_rules(query, codes):
     assert [d.code for d in v.validate(query).diagnostics] == codes
 
 
-def test_unknown_key_of_several_types_is_reported_where_it_can_be_fixed():
+# In a pattern map and through a variable alike.
+@pytest.mark.parametrize("query,code,message,fixed", [
+    ("MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b) RETURN a", "E302",
+     "Unknown property 'rol' for relationship type :ACTED_IN, did you mean .role?",
+     "MATCH (a:Person)-[r:KNOWS|ACTED_IN {role: 1}]->(b) RETURN a"),
+    ("MATCH (a:Person)-[r:KNOWS|ACTED_IN]->(b) RETURN r.rol", "E304",
+     "Unknown property 'rol' on variable 'r' with relationship type :ACTED_IN, "
+     "did you mean .role?",
+     "MATCH (a:Person)-[r:KNOWS|ACTED_IN]->(b) RETURN r.role"),
+])
+def test_unknown_key_of_several_types_is_reported_where_it_can_be_fixed(query, code, message,
+                                                                         fixed):
     v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
-    r = v.validate("MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b) RETURN a")
-    (d,) = [d for d in r.diagnostics if d.code == "E302"]
-    assert d.message == ("Unknown property 'rol' for relationship type :ACTED_IN, "
-                         "did you mean .role?")
-    assert r.fixed_query == "MATCH (a:Person)-[r:KNOWS|ACTED_IN {role: 1}]->(b) RETURN a"
+    r = v.validate(query)
+    (d,) = [d for d in r.diagnostics if d.code == code]
+    assert d.message == message
+    assert r.fixed_query == fixed
     assert v.validate(r.fixed_query).is_valid

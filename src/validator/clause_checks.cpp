@@ -1,6 +1,7 @@
 #include "validator/clause_checks.h"
 
 #include <string>
+#include <variant>
 
 #include "util/stack_guard.h"
 #include "validator/binding.h"
@@ -171,14 +172,22 @@ void check_call_subquery(ValidationContext& context, const RegularQuery& query) 
     bind_returned(context, returned);
 }
 
-// A property item of SET or REMOVE: its variable must be bound; then its keys are checked.
+// Every SET and REMOVE item names a variable, which must be bound; reported before the item's
+// other findings.
+template <class Item>
+void check_item_variable(ValidationContext& context, const Item& item) {
+    std::visit(
+        [&](const auto& kind) {
+            if (context.scope.contains(kind.variable)) return;
+            push_error(context, DiagnosticCode::UnboundVariable,
+                       "Variable '" + kind.variable + "' is not bound in this scope");
+        },
+        item.value);
+}
+
+// The keys of a property item of SET or REMOVE, checked through its variable when it is bound.
 template <class Item>
 void check_property_item(ValidationContext& context, const Item& item) {
-    if (!context.scope.contains(item.variable)) {
-        push_error(context, DiagnosticCode::UnboundVariable,
-                   "Variable '" + item.variable + "' is not bound in this scope");
-        return;
-    }
     std::vector<NameAt> keys;
     keys.reserve(item.keys.size());
     for (std::size_t i = 0; i < item.keys.size(); ++i) {
@@ -200,6 +209,7 @@ void check_item_labels(ValidationContext& context, const Item& item, DiagnosticC
 }
 
 void check_set_item(ValidationContext& context, const SetItem& item) {
+    check_item_variable(context, item);
     if (const auto* property = std::get_if<SetItem::Property>(&item.value)) {
         check_property_item(context, *property);
         check_no_aggregate(context, property->value, "SET");
@@ -217,6 +227,7 @@ void check_set_item(ValidationContext& context, const SetItem& item) {
 }
 
 void check_remove_item(ValidationContext& context, const RemoveItem& item) {
+    check_item_variable(context, item);
     if (const auto* property = std::get_if<RemoveItem::Property>(&item.value)) {
         check_property_item(context, *property);
     } else if (const auto* labels = std::get_if<RemoveItem::Labels>(&item.value)) {

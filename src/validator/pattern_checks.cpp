@@ -28,59 +28,94 @@ std::string prefixed_labels(const std::vector<std::string>& labels) {
     return out;
 }
 
-// Whether a node with `labels` would be refused as the `expected` endpoint: it has labels, none
-// is the expected one, and at least one is a label the schema knows.
-bool endpoint_refused(const Schema& schema, const std::vector<std::string>& labels,
-                      std::string_view expected) {
-    if (labels.empty()) return false;
-    if (std::find(labels.begin(), labels.end(), expected) != labels.end()) return false;
-    return std::any_of(labels.begin(), labels.end(),
-                       [&](const std::string& label) { return schema.has_node_label(label); });
-}
+// One node's labels as an endpoint test sees them, worked out once for all the types tested
+// against the node: it is refused as the `expected` endpoint when it has a label the schema
+// knows and none of its labels is the expected one.
+class EndpointLabels {
+  public:
+    EndpointLabels(const Schema& schema, const std::vector<std::string>& labels) : labels_(labels) {
+        open_ = std::none_of(labels.begin(), labels.end(), [&](const std::string& label) {
+            return schema.has_node_label(label);
+        });
+        if (open_ || labels.size() <= kScanned) return;
+        for (const std::string& label : labels) index_.insert(label);
+    }
+
+    bool refuses(std::string_view expected) const {
+        if (open_) return false;
+        if (labels_.size() > kScanned) return !index_.contains(expected);
+        return std::find(labels_.begin(), labels_.end(), expected) == labels_.end();
+    }
+
+    const std::vector<std::string>& labels() const { return labels_; }
+
+  private:
+    static constexpr std::size_t kScanned = 16;  // fewer labels are searched, more are indexed
+
+    const std::vector<std::string>& labels_;
+    bool open_ = true;
+    SeenNames index_;
+};
 
 struct KnownType {
     std::string_view name;
     const RelationshipDef* def;
+    bool tested = true;  // whether property keys are tested against this type
 };
 
-// One endpoint test over all known types: E401 (for the first type) only when none accepts.
-void check_endpoint(ValidationContext& context, const std::vector<KnownType>& types,
-                    const std::vector<std::string>& labels, bool source) {
-    for (const KnownType& type : types) {
-        const std::string& expected = source ? type.def->src_label : type.def->tgt_label;
-        if (!endpoint_refused(context.schema, labels, expected)) return;
-    }
-    const KnownType& first = types.front();
+void push_wrong_endpoint(ValidationContext& context, const KnownType& type,
+                         const EndpointLabels& node, bool source) {
     std::string message = "Relationship :";
-    message += first.name;
+    message += type.name;
     message += source ? " expects source label :" : " expects target label :";
-    message += source ? first.def->src_label : first.def->tgt_label;
+    message += source ? type.def->src_label : type.def->tgt_label;
     message += ", but node has label(s): ";
-    message += prefixed_labels(labels);
+    message += prefixed_labels(node.labels());
     push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
 }
 
-// The type an unknown key is reported against: the first known type that has a key close
-// enough to suggest, so the report offers a correction; else the first known type.
+// The type an unknown key is reported against, among the tested types: the first that has a key
+// close enough to suggest, so the report offers a correction; else the first.
 const KnownType& reported_type(ValidationContext& context, const std::vector<KnownType>& types,
                                std::string_view key) {
+    const KnownType* first = nullptr;
     for (const KnownType& type : types) {
+        if (!type.tested) continue;
         if (closest_name(key, context.schema.rel_properties(type.name))) return type;
+        if (!first) first = &type;
     }
-    return types.front();
+    return *first;
 }
 
-// E302 for keys no known type has, then the endpoint tests, all against the known types.
+// The known types of one relationship. It has one of them, so a type counts only when it fits
+// both ends: with one that fits there is no E401, and the keys are tested against the fitting
+// types; with none, the first type's endpoint findings stand as if it were written alone, and
+// the keys are tested against every type. A key is unknown when no tested type has it.
 void check_known_types(ValidationContext& context, const RelationshipPattern& relationship,
-                       const std::vector<KnownType>& types,
-                       const std::vector<std::string>& left_labels,
+                       std::vector<KnownType>& types, const std::vector<std::string>& left_labels,
                        const std::vector<std::string>& right_labels) {
+    const bool outgoing = relationship.direction == Direction::Outgoing;
+    const EndpointLabels source(context.schema, outgoing ? left_labels : right_labels);
+    const EndpointLabels target(context.schema, outgoing ? right_labels : left_labels);
+    bool any_fits = true;
+    if (relationship.direction != Direction::Undirected) {
+        any_fits = false;
+        for (KnownType& type : types) {
+            ++context.steps;
+            type.tested =
+                !source.refuses(type.def->src_label) && !target.refuses(type.def->tgt_label);
+            any_fits = any_fits || type.tested;
+        }
+        if (!any_fits) {
+            for (KnownType& type : types) type.tested = true;
+        }
+    }
     if (relationship.properties) {
         if (const auto* map = std::get_if<Properties::Map>(&relationship.properties->value)) {
             for (const auto& map_entry : *map) {
                 const std::string& key = map_entry.first;
                 bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
-                    return t.def->property_set.contains(key);
+                    return t.tested && t.def->property_set.contains(key);
                 });
                 if (!known) {
                     const KnownType& type = reported_type(context, types, key);
@@ -94,30 +129,26 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
             }
         }
     }
-    switch (relationship.direction) {
-        case Direction::Outgoing:
-            check_endpoint(context, types, left_labels, true);
-            check_endpoint(context, types, right_labels, false);
-            break;
-        case Direction::Incoming:
-            check_endpoint(context, types, right_labels, true);
-            check_endpoint(context, types, left_labels, false);
-            break;
-        case Direction::Undirected:
-            break;
-    }
+    if (any_fits) return;
+    const KnownType& first = types.front();
+    if (source.refuses(first.def->src_label)) push_wrong_endpoint(context, first, source, true);
+    if (target.refuses(first.def->tgt_label)) push_wrong_endpoint(context, first, target, false);
 }
 
 }  // namespace
 
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
-    // The labels the schema has, in order, found once when there are keys to test against them.
+    // The labels the schema has, each once and in order of first mention, found once when there
+    // are keys to test against them: a repeated label changes no key's result.
     const auto* map =
         node.properties ? std::get_if<Properties::Map>(&node.properties->value) : nullptr;
     std::vector<std::pair<std::string_view, const PropertySet*>> known;
+    SeenNames seen;
     for (std::size_t i = 0; i < node.labels.size(); ++i) {
         if (const PropertySet* properties = context.schema.find_node(node.labels[i])) {
-            if (map) known.emplace_back(node.labels[i], properties);
+            if (map && (node.labels.size() == 1 || seen.insert(node.labels[i]))) {
+                known.emplace_back(node.labels[i], properties);
+            }
         } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
                               "Unknown node label: ", node_label_at(node, i),
@@ -142,9 +173,9 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
 void check_relationship_pattern(ValidationContext& context, const RelationshipPattern& relationship,
                                 const std::vector<std::string>& left_labels,
                                 const std::vector<std::string>& right_labels) {
-    // A pattern [:A|B] matches a relationship of any one of its types, so a key or an endpoint
-    // is wrong only when no known type of the list allows it. Those checks run at the turn of
-    // the first known type, which keeps the order of a single-type pattern.
+    // A pattern [:A|B] matches a relationship of any one of its types, so the known types are
+    // checked together. Those checks run at the turn of the first known type, which keeps the
+    // order of a single-type pattern.
     // Each known type once, in order of first mention: a repeated type changes no result.
     std::vector<KnownType> known;
     SeenNames seen;
@@ -221,7 +252,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             return;
         }
         // A relationship has one of its types: a key is unknown only when no known type has
-        // it, and is reported once, against the first known type.
+        // it, and is reported once, against the type the pattern map's keys are reported by.
         if (checked_types || !context.schema.has_rel_type(name.name)) return;
         checked_types = true;
         for (const NameAt& key : keys) {
@@ -229,13 +260,14 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
                 return t.def->property_set.contains(key.name);
             });
             if (known) continue;
+            const KnownType& type = reported_type(context, types, key.name);
             std::string head = quoted_key_head(key.name);
             head += "on variable '";
             head += variable;
             head += "' with relationship type :";
-            head += types.front().name;
+            head += type.name;
             push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head),
-                                  key, context.schema.rel_properties(types.front().name));
+                                  key, context.schema.rel_properties(type.name));
         }
     });
 }

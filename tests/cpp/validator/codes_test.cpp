@@ -74,6 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E201", "Unknown node label: :Ghost"},
                    {"E301", "Unknown property 'nme' for node label :Person, did you mean .name?"}}},
         QueryCase{"MATCH (n:Ghost {nme: 1}) RETURN n", {{"E201", "Unknown node label: :Ghost"}}},
+        // A repeated label is tested once; a repeated unknown one is reported where written.
+        QueryCase{"MATCH (n:Person:Robot:Person:Ghost:Ghost {nme: 1}) RETURN n",
+                  {{"E201", "Unknown node label: :Ghost"},
+                   {"E201", "Unknown node label: :Ghost"},
+                   {"E301", "Unknown property 'nme' for node label :Person, did you mean .name?"},
+                   {"E301", "Unknown property 'nme' for node label :Robot"}}},
+        QueryCase{"MATCH (n:Person:Person) MATCH (n:Robot:Person) RETURN n.nme",
+                  {{"E303",
+                    "Unknown property 'nme' on variable 'n' with label :Person, did you mean "
+                    ".name?"},
+                   {"E303", "Unknown property 'nme' on variable 'n' with label :Robot"}}},
         QueryCase{"MATCH ()-[r:ACTED_IN {rol: 'x'}]->() RETURN r",
                   {{"E302",
                     "Unknown property 'rol' for relationship type :ACTED_IN, did you mean .role?"},

@@ -47,6 +47,14 @@ std::string labelled_node(int n, const std::string& tail) {
         "MATCH (n", [](int i) { return numbered(":L", i); }, "", tail, n);
 }
 
+// One node with `n` copies of the label Person and `n` keys the label lacks.
+std::string repeated_label_with_keys(int n) {
+    return repeat(
+               "MATCH (n", [](int) { return std::string(":Person"); }, "", " {", n) +
+           repeat(
+               "", [](int i) { return numbered("k", i, ": 1"); }, ", ", "}) RETURN n", n);
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(int)> query;
@@ -131,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       ", ", " RETURN a0", n);
               }},
+        Shape{"one_label_repeated_with_keys", repeated_label_with_keys},
         Shape{"labels_then_property_reads",
               [](int n) {
                   return labelled_node(n, ") RETURN ") +
@@ -152,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                              " RETURN n", n);
               }}),
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// A label written many times is tested once against each key: 1,000 copies of one label and
+// 1,000 unknown keys give 1,000 findings, not a million.
+TEST(RepeatedLabelTest, EachKeyReportedOncePerDistinctLabel) {
+    const int n = 1000;
+    const ValidationResult result = validate_query(repeated_label_with_keys(n), movie_schema());
+    EXPECT_EQ(result.diagnostics.size(), static_cast<std::size_t>(n));
+    for (const Diagnostic& d : result.diagnostics) {
+        EXPECT_EQ(d.code, DiagnosticCode::UnknownNodeProperty);
+    }
+}
 
 }  // namespace
 }  // namespace tarnwick

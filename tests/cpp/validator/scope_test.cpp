@@ -133,8 +133,26 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n) SET m.x = 1", {kScan, unbound("m")}},
         QueryCase{"MATCH (n) REMOVE m.x", {kScan, unbound("m")}},
         QueryCase{"MATCH (n) SET m.x = k", {kScan, unbound("m"), unbound("k")}},
-        // The other items do not look their variable up.
-        QueryCase{"MATCH (n:Person) SET m = {}, m += {}, m:Person REMOVE m:Person", {}}));
+        // Every item's variable must be bound, whatever the item, in item order and before the
+        // item's other findings.
+        QueryCase{"MATCH (n:Person) SET m = {}, m += {}, m:Person REMOVE m:Person",
+                  {unbound("m"), unbound("m"), unbound("m"), unbound("m")}},
+        QueryCase{"MATCH (n:Person) SET n = {}, n += {}, n:Person REMOVE n:Person", {}},
+        QueryCase{"MATCH (a) SET n:Person, m.name = 1, k = {}, j += {} REMOVE q.name, r:Person",
+                  {kScan, unbound("n"), unbound("m"), unbound("k"), unbound("j"), unbound("q"),
+                   unbound("r")}},
+        QueryCase{"MATCH (a) SET n = k, j += {x: sum(1)}, m:Persn REMOVE r:Persn",
+                  {kScan,
+                   unbound("n"),
+                   unbound("k"),
+                   unbound("j"),
+                   {"E602",
+                    "Aggregate function not allowed in SET context; aggregates are only valid "
+                    "in RETURN, WITH, or ORDER BY"},
+                   unbound("m"),
+                   {"E202", "Unknown node label in SET: :Persn, did you mean :Person?"},
+                   unbound("r"),
+                   {"E203", "Unknown node label in REMOVE: :Persn, did you mean :Person?"}}}));
 
 // A name the schema has both as a label and as a relationship type is read the way the
 // variable was bound.
@@ -160,10 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
     MultipleTypes, ScopeTest,
     testing::Values(
         QueryCase{"MATCH (a:Person)-[:ACTED_IN|KNOWS]->(b:Person) RETURN a", {}},
+        // No type fits: the first type's findings, as if it stood alone.
         QueryCase{"MATCH (a:Movie)-[:ACTED_IN|KNOWS]->(b:Person) RETURN a",
                   {{"E401",
                     "Relationship :ACTED_IN expects source label :Person, but node has "
-                    "label(s): :Movie"}}},
+                    "label(s): :Movie"},
+                   {"E401",
+                    "Relationship :ACTED_IN expects target label :Movie, but node has "
+                    "label(s): :Person"}}},
         QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN]->(b:Robot) RETURN a",
                   {{"E401",
                     "Relationship :KNOWS expects target label :Person, but node has "
@@ -175,13 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ".role?"},
                    {"E304",
                     "Unknown property 'rol' on variable 'r' with relationship type "
-                    ":KNOWS"}}},
+                    ":ACTED_IN, did you mean .role?"}}},
         // Unknown types raise E211 in place; the known ones are checked together.
         QueryCase{"MATCH (a:Movie)-[:ACTD|ACTED_IN|KNOWS]->(b:Person) RETURN a",
                   {{"E211", "Unknown relationship type: :ACTD"},
                    {"E401",
                     "Relationship :ACTED_IN expects source label :Person, but node has "
-                    "label(s): :Movie"}}},
+                    "label(s): :Movie"},
+                   {"E401",
+                    "Relationship :ACTED_IN expects target label :Movie, but node has "
+                    "label(s): :Person"}}},
         QueryCase{"MATCH (a:Movie)-[:ACTED_IN|ACTD]->(b:Person) RETURN a",
                   {{"E401",
                     "Relationship :ACTED_IN expects source label :Person, but node has "
@@ -190,6 +215,80 @@ INSTANTIATE_TEST_SUITE_P(
                     "Relationship :ACTED_IN expects target label :Movie, but node has "
                     "label(s): :Person"},
                    {"E211", "Unknown relationship type: :ACTD"}}}));
+
+// The movie schema with two types of opposite directions: DIRECTED from Person to Movie and
+// INSPIRED from Movie to Person.
+const Schema& two_way_schema() {
+    static const Schema schema = [] {
+        Schema s = testing_support::movie_schema();
+        s.set_relationship("DIRECTED", "Person", "Movie", PropertySet{});
+        s.set_relationship("INSPIRED", "Movie", "Person", PropertySet{});
+        return s;
+    }();
+    return schema;
+}
+
+Finding wrong_end(const std::string& type, const std::string& end, const std::string& expected,
+                  const std::string& labels) {
+    return {"E401", "Relationship :" + type + " expects " + end + " label :" + expected +
+                        ", but node has label(s): " + labels};
+}
+
+// A relationship of [:A|B] has one of the types, which must fit it whole: both ends, and then
+// the keys of its map. Each end fitting some type is not enough.
+class FittingTypeTest : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(FittingTypeTest, RaisesExactlyTheseFindings) {
+    EXPECT_EQ(findings(GetParam().query, two_way_schema()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FittingTypeTest,
+    testing::Values(QueryCase{"MATCH (x:Person)-[:DIRECTED|INSPIRED]->(y:Person) RETURN x",
+                              {wrong_end("DIRECTED", "target", "Movie", ":Person")}},
+                    QueryCase{"MATCH (y:Person)<-[:DIRECTED|INSPIRED]-(x:Person) RETURN x",
+                              {wrong_end("DIRECTED", "target", "Movie", ":Person")}},
+                    QueryCase{"MATCH (x:Movie)-[:DIRECTED|INSPIRED]->(y:Movie) RETURN x",
+                              {wrong_end("DIRECTED", "source", "Person", ":Movie")}},
+                    QueryCase{"MATCH (y:Movie)<-[:DIRECTED|INSPIRED]-(x:Movie) RETURN x",
+                              {wrong_end("DIRECTED", "source", "Person", ":Movie")}},
+                    QueryCase{"MATCH (x:Person)-[:INSPIRED|DIRECTED]->(y:Person) RETURN x",
+                              {wrong_end("INSPIRED", "source", "Movie", ":Person")}},
+                    QueryCase{"MATCH (a:Movie)-[:ACTED_IN|KNOWS]->(b:Movie) RETURN a",
+                              {wrong_end("ACTED_IN", "source", "Person", ":Movie")}},
+                    QueryCase{"MATCH (x:Person)-[:DIRECTED|ZZZZ|INSPIRED]->(y:Person) RETURN x",
+                              {wrong_end("DIRECTED", "target", "Movie", ":Person"),
+                               {"E211", "Unknown relationship type: :ZZZZ"}}},
+                    // One type fits both ends.
+                    QueryCase{"MATCH (x:Person)-[:DIRECTED|INSPIRED]->(y:Movie) RETURN x", {}},
+                    QueryCase{"MATCH (x:Movie)-[:DIRECTED|INSPIRED]->(y:Person) RETURN x", {}},
+                    QueryCase{"MATCH (x:Person)<-[:DIRECTED|INSPIRED]-(y:Movie) RETURN x", {}},
+                    QueryCase{"MATCH (x:Person)-[:DIRECTED|INSPIRED]-(y:Person) RETURN x", {}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FittingTypeTest,
+    testing::Values(
+        // Tested against the fitting types only.
+        QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN {role: 'x'}]->(b:Person) RETURN a",
+                  {{"E302", "Unknown property 'role' for relationship type :KNOWS"}}},
+        QueryCase{"MATCH (b:Person)<-[:KNOWS|ACTED_IN {role: 'x'}]-(a:Person) RETURN a",
+                  {{"E302", "Unknown property 'role' for relationship type :KNOWS"}}},
+        QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN {rol: 'x'}]->(b:Person) RETURN a",
+                  {{"E302", "Unknown property 'rol' for relationship type :KNOWS"}}},
+        QueryCase{"MATCH (m:Movie)<-[:KNOWS|ACTED_IN {role: 'x'}]-(a:Person) RETURN a", {}},
+        QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN {role: 'x'}]-(b:Person) RETURN a", {}},
+        // No type fits: against every type, then the first type's endpoint findings.
+        QueryCase{"MATCH (a:Movie)-[:KNOWS|ACTED_IN {role: 'x', rol: 1}]->(b:Movie) RETURN a",
+                  {{"E302",
+                    "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
+                    ".role?"},
+                   wrong_end("KNOWS", "source", "Person", ":Movie"),
+                   wrong_end("KNOWS", "target", "Person", ":Movie")}},
+        // One type fits everything, whatever the others.
+        QueryCase{"MATCH (a:Person)-[:INSPIRED|KNOWS|ACTED_IN {role: 'x'}]->(m:Movie) RETURN a",
+                  {}},
+        QueryCase{"MATCH (m:Movie)<-[:INSPIRED|ZZZZ|ACTED_IN {role: 'x'}]-(a:Person) RETURN a",
+                  {{"E211", "Unknown relationship type: :ZZZZ"}}}));
 
 // A WITH's ORDER BY, SKIP, LIMIT and WHERE see the projected names over what was bound before.
 // After a WITH that aggregates or is DISTINCT, what was bound before shows only inside an
@@ -301,8 +400,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E302",
                     "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
                     ".role?"}}},
+        // Among the types that fit the ends: here ACTED_IN alone.
         QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {zzzzzz: 1}]->(b:Movie) RETURN a",
-                  {{"E302", "Unknown property 'zzzzzz' for relationship type :KNOWS"}}},
+                  {{"E302", "Unknown property 'zzzzzz' for relationship type :ACTED_IN"}}},
+        QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN {zzzzzz: 1}]->(b) RETURN a",
+                  {{"E302", "Unknown property 'zzzzzz' for relationship type :KNOWS"}, kScan}},
+        // Through a variable: the first type whose keys offer a suggestion, else the first.
+        QueryCase{"MATCH (a:Person)-[r:KNOWS|ACTED_IN]->(b) RETURN r.rol, r.zzzzzz",
+                  {kScan,
+                   {"E304",
+                    "Unknown property 'rol' on variable 'r' with relationship type :ACTED_IN, "
+                    "did you mean .role?"},
+                   {"E304",
+                    "Unknown property 'zzzzzz' on variable 'r' with relationship type "
+                    ":KNOWS"}}},
+        QueryCase{"MATCH ()-[r:KNOWS]->() MATCH ()-[r:ACTED_IN]->() SET r.rol = 1",
+                  {kScan,
+                   kScan,
+                   {"E304",
+                    "Unknown property 'rol' on variable 'r' with relationship type :ACTED_IN, "
+                    "did you mean .role?"}}},
         QueryCase{"MATCH (a:Person)-[r:ACTD|KNOWS|ACTED_IN {rol: 1}]->(b:Movie) RETURN a",
                   {{"E211", "Unknown relationship type: :ACTD"},
                    {"E302",
