@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "parser/grammar/blanks.h"
 #include "parser/grammar/parse.h"
 #include "parser/grammar/stack.h"
 #include "util/stack_guard.h"
@@ -204,7 +205,6 @@ class Parser {
         return t;
     }();
     static bool is_word_char(char c) { return kWordChars[static_cast<unsigned char>(c)]; }
-    static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
 
     // --- terminals ---------------------------------------------------------
