@@ -31,20 +31,12 @@ bool Parser::WHITESPACE() {
     return pos_ != start;
 }
 
-// "//" up to a line break (not included) / "/*" up to the first "*/".
+// One comment, as the implicit skip reads it.
 bool Parser::COMMENT() {
     ++calls_;
     const std::uint32_t start = pos_;
-    if (lit("//")) {
-        while (pos_ < n_ && s_[pos_] != '\n' && s_[pos_] != '\r') any_char();
-        return true;
-    }
-    if (lit("/*")) {
-        while (pos_ < n_ && !(at('*') && pos_ + 1 < n_ && s_[pos_ + 1] == '/')) any_char();
-        if (lit("*/")) return true;
-    }
-    pos_ = start;
-    return false;
+    pos_ = static_cast<std::uint32_t>(comment_end(std::string_view(s_, n_), pos_));
+    return pos_ != start;
 }
 
 bool Parser::cypher() {

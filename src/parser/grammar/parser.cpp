@@ -52,24 +52,9 @@ void Parser::reset(std::string_view text) {
     memo_hits_ = 0;
 }
 
-// WHITESPACE* (COMMENT WHITESPACE*)*. A line comment ends before "\r" or
-// "\n"; a "/*" without a closing "*/" is no comment and stops the skip.
+// WHITESPACE* (COMMENT WHITESPACE*)*
 void Parser::skip() {
-    for (;;) {
-        while (pos_ < n_ && is_blank(s_[pos_])) ++pos_;
-        if (pos_ + 1 >= n_ || s_[pos_] != '/') return;
-        if (s_[pos_ + 1] == '/') {
-            pos_ += 2;
-            while (pos_ < n_ && s_[pos_] != '\n' && s_[pos_] != '\r') ++pos_;
-        } else if (s_[pos_ + 1] == '*') {
-            const std::string_view rest(s_ + pos_ + 2, n_ - pos_ - 2);
-            const std::size_t close = rest.find("*/");
-            if (close == std::string_view::npos) return;
-            pos_ += static_cast<std::uint32_t>(close) + 4;
-        } else {
-            return;
-        }
-    }
+    pos_ = static_cast<std::uint32_t>(skip_blanks_and_comments(std::string_view(s_, n_), pos_));
 }
 
 void Parser::make_node_with_children(Rule r, std::uint32_t start, std::size_t mark) {

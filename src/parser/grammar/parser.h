@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "parser/grammar/blanks.h"
 #include "parser/grammar/parse.h"
 #include "parser/grammar/stack.h"
 #include "util/stack_guard.h"
@@ -204,7 +205,6 @@ class Parser {
         return t;
     }();
     static bool is_word_char(char c) { return kWordChars[static_cast<unsigned char>(c)]; }
-    static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
 
     // --- terminals ---------------------------------------------------------
@@ -249,9 +249,11 @@ class Parser {
     }
 
     // --- implicit skip -----------------------------------------------------
+    // Made between the elements of normal rules. Inside an atomic rule it
+    // skips nothing, so no combinator that an atomic rule runs skips either.
     void skip();
     bool sk() {
-        if (pos_ < n_ && (is_blank(s_[pos_]) || s_[pos_] == '/')) skip();
+        if (pos_ < n_ && (is_blank(s_[pos_]) || s_[pos_] == '/') && quiet_ == 0) skip();
         return true;
     }
 
@@ -349,7 +351,7 @@ class Parser {
     static constexpr std::uint8_t kMaxRunLength = 255;
     void make_node_with_children(Rule r, std::uint32_t start, std::size_t mark);
 
-    // Inside an atomic rule or a lookahead a rule only matches.
+    // Inside an atomic rule a rule only matches.
     template <class F>
     bool quietly(F&& body) {
         const std::uint32_t start = pos_;
@@ -446,17 +448,6 @@ class Parser {
         return fails_before(first);
     }
 
-    // A lookahead runs quietly and consumes nothing.
-    template <class F>
-    bool not_followed_by(F&& f) {
-        const std::uint32_t pos = pos_;
-        ++quiet_;
-        const bool matched = f();
-        --quiet_;
-        pos_ = pos;
-        return !matched;
-    }
-
     // The rules that repeat at one position are memoised (expression,
     // reading_clause, updating_clause). Every grammar cycle passes through
     // one of them, so the stack is checked there.
@@ -520,7 +511,7 @@ class Parser {
     const char* s_ = nullptr;
     std::uint32_t n_ = 0;
     std::uint32_t pos_ = 0;
-    int quiet_ = 0;  // inside an atomic rule or a lookahead
+    int quiet_ = 0;  // inside an atomic rule
 
     Stack<ArenaNode> arena_;
     Stack<Rule> run_rules_;

@@ -38,7 +38,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
     Expression::FunctionInvocation call;
     call.name = text_of(tree, name);
     const std::string_view text = tree.node_text(node);
-    const std::size_t open = skip_blanks(text, offset_in(tree, node, tree.end(name)));
+    const std::size_t open = skip_blanks_and_comments(text, offset_in(tree, node, tree.end(name)));
     call.distinct = open < text.size() && text[open] == '(' &&
                     keyword_follows(tree, node, open + 1, "DISTINCT");
     call.arguments = collect_expressions(tree, node, tree.node(name).subtree_end);
@@ -51,7 +51,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
     if (c != kNoNode) {
         // The simple form: only blanks and comments between CASE and the operand.
         const std::string_view text = tree.node_text(node);
-        if (skip_blanks(text, 4) == offset_in(tree, node, tree.start(c))) {
+        if (skip_blanks_and_comments(text, 4) == offset_in(tree, node, tree.start(c))) {
             out.operand = boxed(tree, c);
             c = next_child(tree, node, c);
         }

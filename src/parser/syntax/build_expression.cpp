@@ -49,7 +49,7 @@ Expression fold_with(const ParseTree& tree, Index node, Rule skip, const char* e
 // (which may themselves hold operator characters).
 char operator_between(const ParseTree& tree, Index parent, Index left) {
     const std::string_view text = tree.node_text(parent);
-    const std::size_t at = skip_blanks(text, offset_in(tree, parent, tree.end(left)));
+    const std::size_t at = skip_blanks_and_comments(text, offset_in(tree, parent, tree.end(left)));
     return at < text.size() ? text[at] : '\0';
 }
 

@@ -31,27 +31,9 @@ Index next_child(const ParseTree& tree, Index parent, Index child) {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
-
-std::size_t skip_blanks(std::string_view text, std::size_t pos) {
-    for (;;) {
-        while (pos < text.size() && is_blank(text[pos])) ++pos;
-        if (text.substr(pos, 2) == "//") {
-            const std::size_t eol = text.find('\n', pos + 2);
-            pos = eol == std::string_view::npos ? text.size() : eol + 1;
-        } else if (text.substr(pos, 2) == "/*") {
-            const std::size_t close = text.find("*/", pos + 2);
-            if (close == std::string_view::npos) return pos;  // not a comment
-            pos = close + 2;
-        } else {
-            return pos;
-        }
-    }
-}
 
 bool has_word_at(std::string_view text, std::size_t pos, std::string_view word) {
     if (pos > text.size() || text.size() - pos < word.size()) return false;
@@ -63,7 +45,7 @@ bool has_word_at(std::string_view text, std::size_t pos, std::string_view word) 
 bool keyword_follows(const ParseTree& tree, Index node, std::size_t from, std::string_view word) {
     const std::string_view text = tree.node_text(node);
     if (from > text.size()) return false;
-    return has_word_at(text, skip_blanks(text, from), word);
+    return has_word_at(text, skip_blanks_and_comments(text, from), word);
 }
 
 }  // namespace tarnwick::syntax

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cypher_error.h"
+#include "parser/grammar/blanks.h"
 #include "parser/grammar/parse_tree.h"
 #include "util/stack_guard.h"
 
@@ -74,10 +75,6 @@ Index next_child(const ParseTree& tree, Index parent, Index child);
 inline std::string text_of(const ParseTree& tree, Index i) {
     return std::string(tree.node_text(i));
 }
-
-// The position after the blanks and comments at `pos`, exactly as the
-// grammar's implicit skip passes over them.
-std::size_t skip_blanks(std::string_view text, std::size_t pos);
 
 // Whether `text` at `pos` holds `word`, ASCII letters compared without case.
 bool has_word_at(std::string_view text, std::size_t pos, std::string_view word);
