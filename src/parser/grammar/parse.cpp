@@ -45,10 +45,10 @@ ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats)
     bool matched = false;
     try {
         matched = parser.run(start);
-    } catch (const grammar::TooDeep& deep) {
+    } catch (const StackExhausted& stop) {
         if (stats) parser.fill_stats(*stats);
         if (query.size() > kKeepBuffersUpTo) parser = grammar::Parser();
-        GrammarError error = grammar::make_error(query, deep.position, {}, true);
+        GrammarError error = grammar::make_error(query, stop.position, {}, true);
         error.out_of_stack = true;
         return error;
     }

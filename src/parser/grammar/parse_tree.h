@@ -129,28 +129,7 @@ class ParseTree {
         const std::uint32_t from = start(i);
         return text_.substr(from, end(i) - from);
     }
-
-    // Root nodes: index 0 and each following sibling at the top level.
-    std::vector<Index> roots() const {
-        std::vector<Index> out;
-        for (Index i = 0; i < size(); i = subtree_end(i)) out.push_back(i);
-        return out;
-    }
-
-    // Children of node i in source order.
-    std::vector<Index> children(Index i) const {
-        std::vector<Index> out;
-        for (Index c = i + 1; c < subtree_end(i); c = subtree_end(c)) out.push_back(c);
-        return out;
-    }
-    std::size_t child_count(Index i) const {
-        std::size_t n = 0;
-        for (Index c = i + 1; c < subtree_end(i); c = subtree_end(c)) ++n;
-        return n;
-    }
     bool has_children(Index i) const { return i + 1 < subtree_end(i); }
-    Index first_child(Index i) const { return i + 1; }            // valid when has_children(i)
-    Index next_sibling(Index c) const { return subtree_end(c); }  // compare with parent's end
 
     // Bytes held, for tests that check the tree stays small.
     std::size_t bytes_held() const {
