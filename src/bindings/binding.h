@@ -45,7 +45,6 @@
 #include "bindings/borrow.h"
 #include "bindings/convert.h"
 #include "bindings/errors.h"
-#include "bindings/gil.h"
 #include "bindings/native_class.h"
 #include "bindings/ref.h"
 #include "bindings/registry.h"

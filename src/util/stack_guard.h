@@ -26,9 +26,12 @@ inline constexpr std::size_t kStackMargin = std::size_t{20} << 10;
 inline constexpr std::size_t kStackMargin = std::size_t{48} << 10;
 #endif
 
-// Thrown by check_stack when the stack left falls below the margin; each
-// entry that runs a recursive path turns it into its orderly error.
-struct StackExhausted {};
+// Thrown where the stack left falls below the margin, through the whole
+// recursive path at once; each entry that runs one turns it into its orderly
+// error. The grammar notes the byte offset it stopped at.
+struct StackExhausted {
+    std::uint32_t position = 0;
+};
 
 namespace stack_detail {
 // 0 until learned; 1 when the bounds cannot be had (no check then fails).

@@ -7,122 +7,20 @@
 #include <string_view>
 #include <vector>
 
+#include "parser/grammar/rule_list.h"
+
 namespace tarnwick {
 
 // The grammar's rules in grammar order; the order sorts expected lists.
 enum class Rule : std::uint8_t {
-    EOI = 0,
-    WHITESPACE = 1,
-    COMMENT = 2,
-    cypher = 3,
-    statement = 4,
-    regular_query = 5,
-    union_clause = 6,
-    single_query = 7,
-    single_part_query = 8,
-    multi_part_query = 9,
-    reading_clause = 10,
-    call_subquery = 11,
-    match_clause = 12,
-    unwind_clause = 13,
-    in_query_call = 14,
-    standalone_call = 15,
-    explicit_procedure_invocation = 16,
-    procedure_name = 17,
-    yield_items = 18,
-    yield_item = 19,
-    procedure_result_field = 20,
-    updating_clause = 21,
-    foreach_clause = 22,
-    create_clause = 23,
-    merge_clause = 24,
-    on_match_or_create = 25,
-    set_clause = 26,
-    set_item = 27,
-    remove_clause = 28,
-    remove_item = 29,
-    delete_clause = 30,
-    with_clause = 31,
-    return_clause = 32,
-    return_body = 33,
-    return_items = 34,
-    return_item = 35,
-    order_clause = 36,
-    sort_item = 37,
-    skip_clause = 38,
-    limit_clause = 39,
-    where_clause = 40,
-    pattern = 41,
-    pattern_part = 42,
-    pattern_element = 43,
-    node_pattern = 44,
-    node_labels = 45,
-    label_name = 46,
-    relationship_pattern = 47,
-    left_arrow = 48,
-    right_arrow = 49,
-    rel_types = 50,
-    rel_type_name = 51,
-    range_literal = 52,
-    properties = 53,
-    expression = 54,
-    or_kw = 55,
-    xor_kw = 56,
-    and_kw = 57,
-    not_kw = 58,
-    or_expr = 59,
-    xor_expr = 60,
-    and_expr = 61,
-    not_expr = 62,
-    comparison_expr = 63,
-    comparison_op = 64,
-    add_sub_expr = 65,
-    mul_div_expr = 66,
-    mod_expr = 67,
-    power_expr = 68,
-    unary_expr = 69,
-    postfix_expr = 70,
-    null_check_op = 71,
-    postfix_op = 72,
-    property_lookup = 73,
-    subscript_op = 74,
-    list_slice_op = 75,
-    atom = 76,
-    parenthesized_expr = 77,
-    count_star = 78,
-    function_invocation = 79,
-    function_name = 80,
-    namespace_ = 81,  // "namespace" is a C++ keyword; rule_name gives the grammar name
-    reduce_expression = 82,
-    shortest_path_call = 83,
-    case_expression = 84,
-    list_comprehension = 85,
-    filter_expression = 86,
-    id_in_coll = 87,
-    quantifier_expression = 88,
-    exists_subquery = 89,
-    pattern_comprehension = 90,
-    count_subquery = 91,
-    collect_subquery = 92,
-    literal = 93,
-    integer_literal = 94,
-    float_literal = 95,
-    string_literal = 96,
-    boolean_literal = 97,
-    null_literal = 98,
-    list_literal = 99,
-    map_literal = 100,
-    property_key_value_pair = 101,
-    property_key_name = 102,
-    property_expression = 103,
-    parameter = 104,
-    variable = 105,
-    identifier = 106,
-    backtick_identifier = 107,
-    keyword = 108,
+#define TARNWICK_RULE_ENUMERATOR(name) name,
+    TARNWICK_GRAMMAR_RULES(TARNWICK_RULE_ENUMERATOR)
+#undef TARNWICK_RULE_ENUMERATOR
 };
 
-inline constexpr int kRuleCount = 109;
+#define TARNWICK_RULE_ONE(name) +1
+inline constexpr int kRuleCount = 0 TARNWICK_GRAMMAR_RULES(TARNWICK_RULE_ONE);
+#undef TARNWICK_RULE_ONE
 
 // The rule's name exactly as the grammar spells it.
 std::string_view rule_name(Rule rule);
@@ -231,28 +129,7 @@ class ParseTree {
         const std::uint32_t from = start(i);
         return text_.substr(from, end(i) - from);
     }
-
-    // Root nodes: index 0 and each following sibling at the top level.
-    std::vector<Index> roots() const {
-        std::vector<Index> out;
-        for (Index i = 0; i < size(); i = subtree_end(i)) out.push_back(i);
-        return out;
-    }
-
-    // Children of node i in source order.
-    std::vector<Index> children(Index i) const {
-        std::vector<Index> out;
-        for (Index c = i + 1; c < subtree_end(i); c = subtree_end(c)) out.push_back(c);
-        return out;
-    }
-    std::size_t child_count(Index i) const {
-        std::size_t n = 0;
-        for (Index c = i + 1; c < subtree_end(i); c = subtree_end(c)) ++n;
-        return n;
-    }
     bool has_children(Index i) const { return i + 1 < subtree_end(i); }
-    Index first_child(Index i) const { return i + 1; }            // valid when has_children(i)
-    Index next_sibling(Index c) const { return subtree_end(c); }  // compare with parent's end
 
     // Bytes held, for tests that check the tree stays small.
     std::size_t bytes_held() const {

@@ -18,12 +18,6 @@
 
 namespace tarnwick::grammar {
 
-// Thrown through the rule functions when the thread's stack runs low, so
-// the whole parse ends at once instead of failing one rule.
-struct TooDeep {
-    std::uint32_t position;
-};
-
 // A matched rule while parsing. Nodes are never dropped from this arena
 // (a memo entry may still refer to them); a failed rule only forgets the
 // ids it collected. The tree is laid out in pre-order at the end.
@@ -455,7 +449,7 @@ class Parser {
     template <class F>
     bool memoised(MemoSlot slot, Rule r, F&& body) {
         if (below_floor(stack_floor_)) [[unlikely]]
-            throw TooDeep{pos_};
+            throw StackExhausted{pos_};
         if (quiet_ || !memo_on_) return normal(r, body);
         std::uint32_t& index = memo_index_[slot * (std::size_t{n_} + 1) + pos_];
         // A result holds at another depth only when the bound played no
@@ -488,7 +482,7 @@ class Parser {
             return false;
         }
         if (below_floor(stack_floor_)) [[unlikely]]
-            throw TooDeep{start};
+            throw StackExhausted{start};
         ++depth_;
         max_depth_ = std::max(max_depth_, depth_);
         peak_ = std::max(peak_, depth_);

@@ -56,17 +56,6 @@ class Stack {
     void append(const T* values, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) push(values[i]);
     }
-    // Removes [from, to) and moves the rest down.
-    void erase(std::size_t from, std::size_t to) {
-        std::copy(buf_ + to, buf_ + size_, buf_ + from);
-        size_ -= to - from;
-    }
-    // Gives the storage back, for a stack that grew very large.
-    void release() {
-        std::free(buf_);
-        buf_ = nullptr;
-        size_ = capacity_ = 0;
-    }
 
   private:
     [[gnu::noinline]] void grow() {

@@ -344,7 +344,7 @@ TEST(ParseTree, WholeTreeWithSpans) {
 
 TEST(ParseTree, OtherStartRulesYieldTheirOwnRoot) {
     const ParseTree tree = parse_ok("abc def", Rule::variable);
-    ASSERT_EQ(tree.roots().size(), 1u);
+    ASSERT_EQ(tree.subtree_end(0), tree.size());  // one root
     EXPECT_EQ(tree.rule(0), Rule::variable);
     EXPECT_EQ(tree.node_text(0), "abc");
 
@@ -367,7 +367,7 @@ TEST(ParseTree, ChildrenNestInsideTheirParents) {
         const ParseTree tree = parse_ok(q);
         for (ParseTree::Index i = 0; i < tree.size(); ++i) {
             std::uint32_t at = tree.start(i);
-            for (ParseTree::Index c : tree.children(i)) {
+            for (ParseTree::Index c : syntax::children(tree, i)) {
                 EXPECT_GE(tree.start(c), at) << q;
                 EXPECT_LE(tree.end(c), tree.end(i)) << q;
                 at = tree.end(c);

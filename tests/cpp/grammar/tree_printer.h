@@ -6,8 +6,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parser/grammar/parse.h"
+#include "parser/syntax/node_reading.h"
 
 namespace tarnwick::testing {
 
@@ -17,12 +19,14 @@ inline void print_node(const ParseTree& tree, ParseTree::Index i, int depth, std
     out += " [" + std::to_string(tree.start(i)) + "," + std::to_string(tree.end(i)) + ") \"";
     out += tree.node_text(i);
     out += "\"\n";
-    for (ParseTree::Index c : tree.children(i)) print_node(tree, c, depth + 1, out);
+    for (ParseTree::Index c : syntax::children(tree, i)) print_node(tree, c, depth + 1, out);
 }
 
 inline std::string print_tree(const ParseTree& tree) {
     std::string out;
-    for (ParseTree::Index r : tree.roots()) print_node(tree, r, 0, out);
+    // The roots: node 0 and the nodes after its subtree at the top level.
+    for (ParseTree::Index r = 0; r < tree.size(); r = tree.subtree_end(r))
+        print_node(tree, r, 0, out);
     return out;
 }
 
@@ -45,10 +49,17 @@ inline long find_node(const ParseTree& tree, Rule rule, int n = 0) {
     return -1;
 }
 
+// The children's indices, in order.
+inline std::vector<ParseTree::Index> child_indices(const ParseTree& tree, ParseTree::Index i) {
+    std::vector<ParseTree::Index> out;
+    for (ParseTree::Index c : syntax::children(tree, i)) out.push_back(c);
+    return out;
+}
+
 // The children's rule names joined by blanks.
 inline std::string child_rules(const ParseTree& tree, ParseTree::Index i) {
     std::string out;
-    for (ParseTree::Index c : tree.children(i)) {
+    for (ParseTree::Index c : syntax::children(tree, i)) {
         if (!out.empty()) out += ' ';
         out += rule_name(tree.rule(c));
     }

@@ -11,6 +11,7 @@
 namespace tarnwick {
 namespace {
 
+using testing::child_indices;
 using testing::repeat;
 
 struct LongShape {
@@ -106,8 +107,8 @@ TEST(CompactTree, KeepsEveryNodeOfAHandMadeTree) {
         EXPECT_EQ(back[i].end, nodes[i].end) << i;
         EXPECT_EQ(back[i].subtree_end, nodes[i].subtree_end) << i;
     }
-    EXPECT_EQ(tree.children(0), (std::vector<ParseTree::Index>{1, 7}));
-    EXPECT_EQ(tree.children(3), (std::vector<ParseTree::Index>{4, 6}));
+    EXPECT_EQ(child_indices(tree, 0), (std::vector<ParseTree::Index>{1, 7}));
+    EXPECT_EQ(child_indices(tree, 3), (std::vector<ParseTree::Index>{4, 6}));
     EXPECT_EQ(tree.node_text(5), "abc");
 }
 

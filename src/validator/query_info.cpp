@@ -1,0 +1,171 @@
+#include "validator/query_info.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <unordered_set>
+#include <variant>
+
+#include "parser/syntax/parse_entries.h"
+#include "util/stack_guard.h"
+#include "util/string_hash.h"
+
+namespace tarnwick {
+
+namespace {
+
+// Deliberately partial: patterns of MATCH, CREATE and MERGE, MATCH WHERE and RETURN items.
+// WITH clauses, UNWIND, procedure calls, SET, REMOVE, DELETE, FOREACH, ORDER BY, SKIP,
+// LIMIT, REDUCE, shortestPath and EXISTS are not looked into, and COUNT / COLLECT subqueries
+// give their property keys only.
+
+using TextSet = std::unordered_set<std::string, KeyedTextHash, std::equal_to<>>;
+
+struct Found {
+    TextSet& labels;
+    TextSet& types;
+    TextSet& keys;
+};
+
+void collect_query_info(const SingleQuery& query, const Found& found);
+
+void collect_regular_query(const RegularQuery& query, const Found& found) {
+    check_stack();
+    collect_query_info(query.first, found);
+    for (const UnionPart& part : query.unions) collect_query_info(part.query, found);
+}
+
+// Iterative over the expression tree, so chains of any length fit the stack; it only
+// recurses into subqueries, whose depth the parser bounds.
+void collect_expression_info(const Expression& root, TextSet& keys) {
+    check_stack();
+    struct Visitor {
+        TextSet& keys;
+        bool enter(const Expression& e) {
+            if (const auto* lookup = e.get_if<Expression::PropertyLookup>()) {
+                keys.insert(lookup->key);
+            } else if (e.is<Expression::Reduce>()) {
+                return false;
+            } else if (const auto* count = e.get_if<Expression::CountSubquery>()) {
+                inner_query(*count->query);
+            } else if (const auto* collect = e.get_if<Expression::CollectSubquery>()) {
+                inner_query(*collect->query);
+            }
+            return true;
+        }
+        void leave(const Expression&) {}
+        // Labels and types found inside are discarded; keys count.
+        void inner_query(const RegularQuery& query) {
+            TextSet labels;
+            TextSet types;
+            collect_regular_query(query, Found{labels, types, keys});
+        }
+    };
+    walk_expression(root, Visitor{keys});
+}
+
+void collect_node_info(const NodePattern& node, const Found& found) {
+    for (const std::string& label : node.labels) found.labels.insert(label);
+    if (!node.properties) return;
+    if (const auto* map = std::get_if<Properties::Map>(&node.properties->value)) {
+        for (const auto& [key, value] : *map) {
+            found.keys.insert(key);
+            if (value) collect_expression_info(*value, found.keys);
+        }
+    }
+}
+
+void collect_pattern_info(std::span<const PatternPart> parts, const Found& found) {
+    for (const PatternPart& part : parts) {
+        collect_node_info(part.element.start, found);
+        for (const PatternHop& hop : part.element.chain) {
+            for (const std::string& type : hop.relationship.types) found.types.insert(type);
+            collect_node_info(hop.node, found);
+        }
+    }
+}
+
+void collect_reading_info(const ReadingClause& clause, const Found& found) {
+    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
+        collect_pattern_info(match->pattern, found);
+        if (match->where_clause) collect_expression_info(*match->where_clause, found.keys);
+    } else if (const auto* call = std::get_if<ReadingClause::CallSubquery>(&clause.value)) {
+        if (call->query) collect_regular_query(*call->query, found);
+    }
+}
+
+void collect_updating_info(const UpdatingClause& clause, const Found& found) {
+    if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
+        collect_pattern_info(create->pattern, found);
+    } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
+        collect_pattern_info({&merge->pattern_part, 1}, found);
+    }
+}
+
+void collect_clauses(const std::vector<ReadingClause>& reading,
+                     const std::vector<UpdatingClause>& updating, const Found& found) {
+    for (const ReadingClause& clause : reading) collect_reading_info(clause, found);
+    for (const UpdatingClause& clause : updating) collect_updating_info(clause, found);
+}
+
+void collect_return_info(const std::optional<ReturnClause>& clause, const Found& found) {
+    if (!clause) return;
+    for (const ProjectionItem& item : clause->body.items) {
+        collect_expression_info(item.expression, found.keys);
+    }
+}
+
+void collect_query_info(const SingleQuery& query, const Found& found) {
+    if (const auto* single = std::get_if<SingleQuery::SinglePart>(&query.value)) {
+        collect_clauses(single->reading_clauses, single->updating_clauses, found);
+        collect_return_info(single->return_clause, found);
+        return;
+    }
+    const auto& multi = std::get<SingleQuery::MultiPart>(query.value);
+    for (const QueryPart& part : multi.parts) {
+        collect_clauses(part.reading_clauses, part.updating_clauses, found);
+    }
+    collect_clauses(multi.reading_clauses, multi.updating_clauses, found);
+    collect_return_info(multi.return_clause, found);
+}
+
+std::vector<std::string> sorted(TextSet&& set) {
+    std::vector<std::string> out;
+    out.reserve(set.size());
+    while (!set.empty()) out.push_back(std::move(set.extract(set.begin()).value()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+QueryInfo query_info(const Statement& statement) {
+    QueryInfo info;
+    TextSet labels;
+    TextSet types;
+    TextSet keys;
+    try {
+        collect_regular_query(statement.query, Found{labels, types, keys});
+    } catch (const StackExhausted&) {
+        // The walk ran low on stack: reported as the builder would have.
+        info.errors.push_back(CypherError::parse(kStackStopMessage).display());
+        return info;
+    }
+    info.is_valid = true;
+    info.labels_used = sorted(std::move(labels));
+    info.rel_types_used = sorted(std::move(types));
+    info.properties_used = sorted(std::move(keys));
+    return info;
+}
+
+QueryInfo query_info(std::string_view query) {
+    auto parsed = parse_statement(query);
+    if (const auto* error = std::get_if<CypherError>(&parsed)) {
+        QueryInfo info;
+        info.errors.push_back(error->display());
+        return info;
+    }
+    return query_info(std::get<Statement>(parsed));
+}
+
+}  // namespace tarnwick
