@@ -4,8 +4,8 @@
 # may be passed by position or by keyword. None of the classes can be
 # subclassed, and only Schema, Tarnwick and CypherGenerator can be created
 # from Python.
-from collections.abc import Mapping, Sequence
-from typing import Any, final
+from collections.abc import Sequence
+from typing import Any, TypeVar, final
 
 __all__ = [
     "Schema",
@@ -20,15 +20,23 @@ __all__ = [
 _PropertyNames = Sequence[str]
 _Relationship = tuple[str, str, _PropertyNames]
 
+# The schema's dicts must be dicts (or dict subclasses): no other mapping is
+# taken. A dict's types are invariant, so its key and value types are left
+# open within what the module accepts: a dict[str, list[str]] fits as well.
+_Label = TypeVar("_Label", bound=str)
+_Properties = TypeVar("_Properties", bound=_PropertyNames)
+_RelType = TypeVar("_RelType", bound=str)
+_RelDef = TypeVar("_RelDef", bound=_Relationship)
+
 @final
 class Schema:
     def __new__(
         cls,
-        nodes: Mapping[str, _PropertyNames],
-        relationships: Mapping[str, _Relationship],
+        nodes: dict[_Label, _Properties],
+        relationships: dict[_RelType, _RelDef],
     ) -> Schema: ...
     @staticmethod
-    def from_dict(d: Mapping[str, Any]) -> Schema: ...
+    def from_dict(d: dict[str, Any]) -> Schema: ...
     @staticmethod
     def from_json(json_str: str) -> Schema: ...
     def node_labels(self) -> list[str]: ...

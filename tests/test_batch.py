@@ -305,7 +305,10 @@ def test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list():
 def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
     # Address space for a few thread stacks only: starting 32 workers must fail.
     out = run_python("""
+        import signal
         v.validate("RETURN 1")
+        signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
+        mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
         limit_address_space(64 << 20)
         try:
             v.validate_batch(["RETURN 1"])
@@ -316,6 +319,8 @@ def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
             assert kind.__bases__ == (BaseException,), kind.__mro__
             assert "pool thread" in str(failure), str(failure)
         unlimit_address_space()
+        # The caller's signals are as they were: Ctrl-C still reaches it.
+        assert signal.pthread_sigmask(signal.SIG_BLOCK, []) == mask
         assert pool_threads() == 0      # the threads already started were stopped
         assert [r.is_valid for r in v.validate_batch(["RETURN 1", "MATCH ("])] == [True, False]
         print(pool_threads())

@@ -1,5 +1,6 @@
 """Module initialisation, class objects and the argument rules shared by every entry."""
 
+import gc
 import os
 import subprocess
 import sys
@@ -386,3 +387,44 @@ def test_borrow_conflicts_while_a_caller_index_runs(schema):
     # the flag is free again afterwards
     assert repr(g) == "CypherGenerator()"
     assert isinstance(g.generate("create"), str)
+
+
+def dict_results():
+    schema = _tarnwick.Schema({"Person": ["name", "age"]}, {"KNOWS": ("Person", "Person", ["since"])})
+    result = _tarnwick.Tarnwick(schema).validate("MATCH (p:Persn)-[:KNOWS]->(q) RETURN p.nme")
+    return {
+        "ValidationResult.to_dict": result.to_dict,
+        "ValidationDiagnostic.to_dict": result.diagnostics[0].to_dict,
+        "Schema.to_dict": schema.to_dict,
+    }
+
+
+@pytest.mark.parametrize("entry", ["ValidationResult.to_dict", "ValidationDiagnostic.to_dict",
+                                   "Schema.to_dict"])
+def test_the_interpreter_failing_to_build_a_result_dict_is_the_internal_failure(entry):
+    # Only the interpreter's own objects are made here, so the failure of any one
+    # allocation, wherever it falls (a key, a value, the dict's growth), is the same one.
+    testcapi = pytest.importorskip("_testcapi")
+    from test_schema import internal_failure_type
+
+    failure = internal_failure_type()
+    call = dict_results()[entry]
+    expected = call()
+    seen = set()
+    gc.disable()
+    try:
+        for n in range(10_000):
+            testcapi.set_nomemory(n, n + 1)
+            try:
+                got = call()
+            except BaseException as error:  # noqa: B036 - what it is, is the point
+                got = error
+            finally:
+                testcapi.remove_mem_hooks()
+            if not isinstance(got, BaseException):
+                break
+            seen.add(type(got))
+    finally:
+        gc.enable()
+    assert got == expected
+    assert seen == {failure}, (n, seen)

@@ -62,8 +62,11 @@ std::vector<std::string> text_sequence_argument(PyObject* object, const char* na
     });
 }
 
-Ref result(PyObject* created) {
-    if (created != nullptr) return Ref::steal(created);
+namespace {
+
+// The interpreter failed to make or fill a result object: raised as an internal failure that
+// carries the interpreter's own message.
+[[noreturn]] void result_failed() {
     std::string text = "the interpreter could not create a result object";
     PyObject* type = nullptr;
     PyObject* value = nullptr;
@@ -80,6 +83,18 @@ Ref result(PyObject* created) {
     Py_XDECREF(value);
     Py_XDECREF(traceback);
     throw InternalFailure(text);
+}
+
+}  // namespace
+
+Ref result(PyObject* created) {
+    if (created == nullptr) result_failed();
+    return Ref::steal(created);
+}
+
+void set_item(PyObject* dict, std::string_view key, const Ref& value) {
+    Ref name = to_python(key);
+    if (PyDict_SetItem(dict, name.get(), value.get()) < 0) result_failed();
 }
 
 Ref to_python(std::string_view text) {

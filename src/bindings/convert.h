@@ -60,6 +60,10 @@ std::vector<std::string> text_sequence_argument(PyObject* object, const char* na
 // failure, not an error of the caller.
 Ref result(PyObject* created);
 
+// Sets dict[key] = value in a dict a result is being built in; a failure of the interpreter
+// to make the key or to insert it is an internal failure, as in `result`.
+void set_item(PyObject* dict, std::string_view key, const Ref& value);
+
 Ref to_python(std::string_view text);
 inline Ref to_python(const std::string& text) { return to_python(std::string_view(text)); }
 // Without this a string literal would pick the bool overload.

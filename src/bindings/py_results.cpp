@@ -41,10 +41,6 @@ Ref optional_u32(const std::optional<std::uint32_t>& value) {
     return value ? to_python_u64(*value) : none();
 }
 
-void set_item(PyObject* dict, const char* key, Ref value) {
-    if (PyDict_SetItemString(dict, key, value.get()) != 0) throw_pending();
-}
-
 Ref diagnostic_to_dict(const ValidationDiagnostic& d) {
     Ref dict = result(PyDict_New());
     set_item(dict.get(), "code", to_python(d.code));
@@ -153,7 +149,7 @@ Ref result_to_dict(const ValidationResult& r) {
         Ref item = diagnostic_to_dict(diagnostic_from_record(r.diagnostics[i]));
         PyList_SET_ITEM(diagnostics.get(), static_cast<Py_ssize_t>(i), item.release());
     }
-    set_item(dict.get(), "diagnostics", std::move(diagnostics));
+    set_item(dict.get(), "diagnostics", diagnostics);
     return dict;
 }
 

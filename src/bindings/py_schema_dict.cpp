@@ -81,10 +81,6 @@ std::optional<RelationshipDef> relationship_def(PyObject* value) {
     return RelationshipDef{std::move(*src), std::move(*tgt), std::move(*properties)};
 }
 
-void set_item(PyObject* dict, Ref key, Ref value) {
-    if (PyDict_SetItem(dict, key.get(), value.get()) < 0) result(nullptr);
-}
-
 }  // namespace
 
 Schema schema_from_dicts(PyObject* nodes, PyObject* relationships) {
@@ -115,7 +111,7 @@ Schema schema_from_dicts(PyObject* nodes, PyObject* relationships) {
 Ref schema_to_dict(const Schema& schema) {
     Ref nodes = result(PyDict_New());
     for (const std::string& label : schema.node_labels()) {
-        set_item(nodes.get(), to_python(label), text_list(schema.node_properties(label)));
+        set_item(nodes.get(), label, text_list(schema.node_properties(label)));
     }
     Ref relationships = result(PyDict_New());
     for (const std::string& rel_type : schema.rel_types()) {
@@ -124,11 +120,11 @@ Ref schema_to_dict(const Schema& schema) {
         PyTuple_SET_ITEM(entry.get(), 0, to_python(def.src_label).release());
         PyTuple_SET_ITEM(entry.get(), 1, to_python(def.tgt_label).release());
         PyTuple_SET_ITEM(entry.get(), 2, text_list(sorted_texts(def.property_set)).release());
-        set_item(relationships.get(), to_python(rel_type), std::move(entry));
+        set_item(relationships.get(), rel_type, entry);
     }
     Ref dict = result(PyDict_New());
-    set_item(dict.get(), to_python("nodes"), std::move(nodes));
-    set_item(dict.get(), to_python("relationships"), std::move(relationships));
+    set_item(dict.get(), "nodes", nodes);
+    set_item(dict.get(), "relationships", relationships);
     return dict;
 }
 

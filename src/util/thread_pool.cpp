@@ -140,35 +140,75 @@ void* ThreadPool::worker_main(void* raw) {
     }
 }
 
-ThreadPool::ThreadPool(std::size_t threads) : shared_(new Shared) {
-    threads = std::max<std::size_t>(threads, 1);
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, kPoolThreadStackBytes);
-    // Workers never handle signals: the interpreter expects them on its own
-    // threads, and a new thread inherits the creator's mask.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    int error = 0;
-    workers_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) {
-        pthread_t thread;
-        error = pthread_create(&thread, &attr, &ThreadPool::worker_main, shared_);
-        if (error != 0) break;
-        workers_.push_back(thread);
+namespace {
+
+// Blocks every signal on the calling thread for its lifetime: workers never
+// handle signals (the interpreter expects them on its own threads), and a new
+// thread inherits its creator's mask.
+class SignalsBlocked {
+  public:
+    SignalsBlocked() noexcept {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous_);
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    pthread_attr_destroy(&attr);
-    if (error != 0) {
+    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+class ThreadAttributes {
+  public:
+    ThreadAttributes() noexcept : error_(pthread_attr_init(&attr_)) {}
+    ~ThreadAttributes() {
+        if (error_ == 0) pthread_attr_destroy(&attr_);
+    }
+    ThreadAttributes(const ThreadAttributes&) = delete;
+    ThreadAttributes& operator=(const ThreadAttributes&) = delete;
+
+    int error() const { return error_; }
+    pthread_attr_t* get() { return &attr_; }
+
+  private:
+    pthread_attr_t attr_;
+    int error_;
+};
+
+}  // namespace
+
+ThreadPool::ThreadPool(std::size_t threads, ThreadStart start)
+    : shared_(std::make_unique<Shared>()) {
+    threads = std::max<std::size_t>(threads, 1);
+    workers_.reserve(threads);
+    if (int error = start_workers(threads, start); error != 0) {
         stop();
         throw std::system_error(error, std::generic_category(), "cannot start a pool thread");
     }
 }
 
+// Stops at the first thread that cannot be started and gives its error.
+int ThreadPool::start_workers(std::size_t threads, ThreadStart start) noexcept {
+    ThreadAttributes attr;
+    if (attr.error() != 0) return attr.error();
+    pthread_attr_setstacksize(attr.get(), kPoolThreadStackBytes);
+    SignalsBlocked blocked;
+    for (std::size_t i = 0; i < threads; ++i) {
+        pthread_t thread;
+        if (int error = start(&thread, attr.get(), &ThreadPool::worker_main, shared_.get());
+            error != 0) {
+            return error;
+        }
+        workers_.push_back(thread);  // within the reserved capacity
+    }
+    return 0;
+}
+
 ThreadPool::~ThreadPool() { stop(); }
 
-void ThreadPool::stop() {
+void ThreadPool::stop() noexcept {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
@@ -176,8 +216,6 @@ void ThreadPool::stop() {
     shared_->work_ready.notify_all();
     for (pthread_t thread : workers_) pthread_join(thread, nullptr);
     workers_.clear();
-    delete shared_;
-    shared_ = nullptr;
 }
 
 void ThreadPool::run_pieces(std::size_t n, PieceFn body, void* context) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -46,9 +47,15 @@ std::size_t pool_size_from_environment(const char* threads_value, const char* cp
 
 class ThreadPool {
   public:
-    // Starts `threads` (at least 1) workers; throws std::system_error when a
-    // thread cannot be started (the ones already started are stopped).
-    explicit ThreadPool(std::size_t threads);
+    // How a worker thread is started: pthread_create, or a stand-in through
+    // which a test makes a start fail.
+    using ThreadStart = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+    // Starts `threads` (at least 1) workers, with every signal blocked on
+    // them. Throws std::system_error when a thread cannot be started; on any
+    // failure the workers already started are stopped and joined, and the
+    // caller's signal mask is as it was.
+    explicit ThreadPool(std::size_t threads, ThreadStart start = &pthread_create);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -78,9 +85,10 @@ class ThreadPool {
     struct Job;
     struct Shared;
     static void* worker_main(void* shared);
-    void stop();
+    int start_workers(std::size_t threads, ThreadStart start) noexcept;
+    void stop() noexcept;
 
-    Shared* shared_;
+    std::unique_ptr<Shared> shared_;
     std::vector<pthread_t> workers_;
 };
 

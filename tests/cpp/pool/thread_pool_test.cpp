@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -183,6 +188,112 @@ TEST(ThreadPool, WorkersHaveALargeStack) {
     auto sizes = parallel_map<std::size_t>(pool, 4, [](std::size_t) { return own_stack_bytes(); });
     for (std::size_t bytes : sizes) EXPECT_GE(bytes, kPoolThreadStackBytes);
     EXPECT_GE(kPoolThreadStackBytes, std::size_t{16} << 20);
+}
+
+// The signals blocked on the calling thread.
+std::vector<int> blocked_signals() {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    std::vector<int> out;
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (sigismember(&mask, signal) == 1) out.push_back(signal);
+    }
+    return out;
+}
+
+// Sets the caller's mask to `signals` for a test and restores the old one after it.
+class CallerMask {
+  public:
+    explicit CallerMask(std::initializer_list<int> signals) {
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (int signal : signals) sigaddset(&mask, signal);
+        pthread_sigmask(SIG_SETMASK, &mask, &previous_);
+    }
+    ~CallerMask() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+  private:
+    sigset_t previous_;
+};
+
+// A thread start that fails from its `fail_at`-th call on (counted from 0). The
+// threads it does start are counted while they run, and it notes whether the
+// caller had every signal blocked at each start, as new workers inherit that.
+struct StartPlan {
+    std::size_t fail_at = 0;
+    std::size_t calls = 0;
+    bool signals_blocked = true;
+    std::atomic<std::size_t> running{0};
+    std::atomic<void* (*)(void*)> routine{nullptr};  // the same for every worker
+};
+StartPlan plan;
+
+void* counted_worker(void* arg) {
+    void* out = plan.routine.load()(arg);
+    --plan.running;
+    return out;
+}
+
+int planned_start(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*),
+                  void* arg) {
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    if (sigismember(&mask, SIGINT) != 1 || sigismember(&mask, SIGTERM) != 1) {
+        plan.signals_blocked = false;
+    }
+    if (plan.calls++ >= plan.fail_at) return EAGAIN;
+    plan.routine = routine;
+    ++plan.running;
+    int error = pthread_create(thread, attr, counted_worker, arg);
+    if (error != 0) --plan.running;
+    return error;
+}
+
+void reset_plan(std::size_t fail_at) {
+    plan.fail_at = fail_at;
+    plan.calls = 0;
+    plan.signals_blocked = true;
+}
+
+TEST(ThreadPool, AFailedStartStopsTheStartedWorkersAndKeepsTheCallersMask) {
+    struct Case {
+        std::size_t threads;
+        std::size_t fail_at;
+    };
+    const Case cases[] = {{1, 0}, {4, 0}, {4, 1}, {4, 3}, {3, SIZE_MAX}};
+    CallerMask mask{SIGUSR1};
+    const std::vector<int> before = blocked_signals();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("threads " + std::to_string(c.threads) + ", failing start " +
+                     std::to_string(c.fail_at));
+        reset_plan(c.fail_at);
+        if (c.fail_at < c.threads) {
+            try {
+                ThreadPool pool(c.threads, &planned_start);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::system_error& e) {
+                EXPECT_EQ(e.code().value(), EAGAIN);
+            }
+            EXPECT_EQ(plan.calls, c.fail_at + 1);  // no start tried after the failed one
+        } else {
+            ThreadPool pool(c.threads, &planned_start);
+            EXPECT_EQ(plan.running.load(), c.threads);
+            auto out = parallel_map<std::size_t>(pool, 100, [](std::size_t i) { return i; });
+            EXPECT_EQ(out[99], 99u);
+        }
+        EXPECT_EQ(plan.running.load(), 0u);  // every started worker has ended
+        EXPECT_TRUE(plan.signals_blocked);
+        EXPECT_EQ(blocked_signals(), before);
+    }
+}
+
+TEST(ThreadPool, AFailedReservationStartsNothingAndKeepsTheCallersMask) {
+    CallerMask mask{SIGUSR2};
+    const std::vector<int> before = blocked_signals();
+    reset_plan(SIZE_MAX);
+    EXPECT_THROW(ThreadPool(SIZE_MAX, &planned_start), std::length_error);
+    EXPECT_EQ(plan.calls, 0u);
+    EXPECT_EQ(blocked_signals(), before);
 }
 
 // Waits for a child for at most `seconds`; a hung child is killed.
