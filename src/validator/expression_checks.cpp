@@ -66,7 +66,7 @@ class Walk {
         : context_(context), tasks_(context.expression_tasks), grouped_(grouped) {}
 
     void run(const Expression& root) {
-        if (grouped_) grouped_->items.prepare(root);
+        if (grouped_) grouped_->items.prepare(root, context_.scope.layer(grouped_->layer));
         const std::size_t base = tasks_.size();
         visit_later(root);
         while (tasks_.size() > base) {

@@ -4,30 +4,35 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "parser/syntax/ast.h"
 #include "parser/syntax/tree_equality.h"
+#include "validator/scope.h"
 
 namespace tarnwick {
 
 class WithItems {
   public:
-    explicit WithItems(const std::vector<ProjectionItem>& items);
+    explicit WithItems(const std::vector<ProjectionItem>& items) : items_(items) {}
 
-    // Call once for each expression tree before asking `matches` about its nodes.
-    void prepare(const Expression& root);
+    // Call once for each expression tree before asking `matches` about its nodes; `projection`
+    // is the layer of the names the WITH projects.
+    void prepare(const Expression& root, const ScopeLayer& projection);
     // Whether `node` (of the prepared tree) equals one of the items.
     bool matches(const Expression& node) const;
 
   private:
-    std::unordered_multimap<std::uint64_t, const Expression*> items_;  // by tree hash
-    // The nodes of the prepared tree whose hash is an item's, with that hash; equality settles
-    // the rare collision.
-    std::unordered_map<const Expression*, std::uint64_t> candidates_;
-    NodeHashes scratch_;
+    using Hashed = std::pair<std::uint64_t, const Expression*>;
+
+    const std::vector<ProjectionItem>& items_;
+    std::vector<Hashed> by_hash_;  // the items, sorted by tree hash; made on first need
+    // The nodes of the prepared tree whose hash is an item's, with that hash, sorted by node;
+    // equality settles the rare collision.
+    std::vector<std::pair<const Expression*, std::uint64_t>> candidates_;
+    TreeHasher hasher_;
+    TreeHasher::NodeHashes scratch_;
 };
 
 }  // namespace tarnwick

@@ -1,7 +1,6 @@
 #include "parser/syntax/tree_equality.h"
 
 #include <bit>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -268,78 +267,32 @@ struct Children {
     }
 };
 
-// The hash of one node from its data and its children's hashes, taken in the order of Children.
-class NodeHasher {
-  public:
-    std::uint64_t hash(const Expression& e, const std::uint64_t* children) {
-        next_ = children;
-        bytes_.clear();
-        Fields<NodeHasher>{*this}(e.value);
-        return hash_string(bytes_);
-    }
+// Keyed by the seed, so that no query can be written to make two trees collide.
+std::uint64_t mix(std::uint64_t h, std::uint64_t x, std::uint64_t seed) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(h ^ x) * (seed | 1);
+    return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+}
 
-    void data(std::uint64_t x) { append(bytes_, x); }
-    void text(std::string_view s) {
-        data(s.size());
-        bytes_.append(s);
-    }
-    void child(const Expression&) { data(*next_++); }
+// The hash of one node from its data and its children's hashes, taken in the order of Children.
+struct NodeHasher {
+    std::uint64_t seed;
+    const std::uint64_t* next;  // the next child's hash
+    std::uint64_t h = seed;
+
+    void data(std::uint64_t x) { h = mix(h, x, seed); }
+    void text(std::string_view s) { data(hash_string(s)); }
+    void child(const Expression&) { data(*next++); }
     // Each entry hashed on its own and summed, so the order of the entries does not count.
     void map(const PropertyMap& m) {
         std::uint64_t sum = 0;
         for (const auto& [key, value] : m) {
-            entry_.assign(key);
-            append(entry_, value ? *next_++ : 0);
-            append(entry_, value.has_value());
-            sum += hash_string(entry_);
+            const std::uint64_t entry = mix(hash_string(key), value ? *next++ : 0, seed);
+            sum += mix(entry, value.has_value(), seed);
         }
         data(m.size());
         data(sum);
     }
-
-  private:
-    static void append(std::string& out, std::uint64_t x) {
-        char bytes[sizeof x];
-        std::memcpy(bytes, &x, sizeof x);
-        out.append(bytes, sizeof x);
-    }
-
-    const std::uint64_t* next_ = nullptr;
-    std::string bytes_;
-    std::string entry_;
 };
-
-std::uint64_t hash_all(const Expression& root, NodeHashes* out) {
-    struct Step {
-        const Expression* node;
-        std::size_t children;  // when leaving
-        bool leaving;
-    };
-    std::vector<Step> work{{&root, 0, false}};
-    std::vector<const Expression*> children;
-    std::vector<std::uint64_t> done;  // the hashes of finished subtrees, in order
-    NodeHasher hasher;
-    while (!work.empty()) {
-        const Step step = work.back();
-        work.pop_back();
-        if (!step.leaving) {
-            children.clear();
-            Children collect{children};
-            Fields<Children>{collect}(step.node->value);
-            work.push_back({step.node, children.size(), true});
-            for (auto it = children.rbegin(); it != children.rend(); ++it) {
-                work.push_back({*it, 0, false});
-            }
-            continue;
-        }
-        const std::size_t first = done.size() - step.children;
-        const std::uint64_t h = hasher.hash(*step.node, done.data() + first);
-        done.resize(first);
-        done.push_back(h);
-        if (out) out->emplace_back(step.node, h);
-    }
-    return done.back();
-}
 
 }  // namespace
 
@@ -348,8 +301,40 @@ bool same_tree(const Expression& a, const Expression& b) {
     return same(a, b) && same.settle();
 }
 
-std::uint64_t tree_hash(const Expression& expression) { return hash_all(expression, nullptr); }
+TreeHasher::TreeHasher() : seed_(hash_string("tree")) {}
 
-void tree_hashes(const Expression& root, NodeHashes& out) { hash_all(root, &out); }
+std::uint64_t TreeHasher::hash(const Expression& expression) { return walk(expression, nullptr); }
+
+void TreeHasher::hash_all(const Expression& root, NodeHashes& out) { walk(root, &out); }
+
+std::uint64_t TreeHasher::walk(const Expression& root, NodeHashes* out) {
+    work_.clear();
+    done_.clear();
+    work_.push_back({&root, 0, false});
+    while (!work_.empty()) {
+        const Step step = work_.back();
+        work_.pop_back();
+        if (!step.leaving) {
+            children_.clear();
+            Children collect{children_};
+            Fields<Children>{collect}(step.node->value);
+            work_.push_back({step.node, children_.size(), true});
+            for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+                work_.push_back({*it, 0, false});
+            }
+            continue;
+        }
+        const std::size_t first = done_.size() - step.children;
+        NodeHasher node{seed_, done_.data() + first};
+        Fields<NodeHasher>{node}(step.node->value);
+        const std::uint64_t h = node.h;
+        done_.resize(first);
+        done_.push_back(h);
+        if (out) out->emplace_back(step.node, h);
+    }
+    return done_.back();
+}
+
+std::uint64_t tree_hash(const Expression& expression) { return TreeHasher().hash(expression); }
 
 }  // namespace tarnwick
