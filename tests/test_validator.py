@@ -267,6 +267,62 @@ def test_scope_rules(query, codes):
     assert [d.code for d in v.validate(query).diagnostics] == codes
 
 
+# After a WITH that aggregates or is DISTINCT, what was bound before shows only inside a
+# sub-expression equal to one of its items, aggregating or not: each case beside its mirror.
+WITH_ITEM_CASES = [
+    ("MATCH (a:A) WITH a.num2 % 3 AS mod, min(a.num + a.num2) AS min "
+     "ORDER BY sum(a.num + a.num2) RETURN mod, min", ["E501", "E501"]),
+    ("MATCH (a:A) WITH a.num2 % 3 AS mod, sum(a.num + a.num2) AS s "
+     "ORDER BY sum(a.num + a.num2) RETURN mod, s", []),
+    ("MATCH (a:A) WITH a.num2 AS n2, min(a.num) AS lo ORDER BY sum(a.num + a.num2) RETURN lo",
+     ["E501"]),
+    ("MATCH (x:Person) WITH count(x) AS c, avg(x.age) AS a ORDER BY $p + avg(x.age) - 1 "
+     "RETURN c", []),
+    ("MATCH (x:Person) WITH count(x) AS c, avg(x.age) AS a ORDER BY $p + max(x.age) - 1 "
+     "RETURN c", ["E501"]),
+    ("MATCH (me:Person)-[:KNOWS]->(you:Person) WITH count(you.age) AS c "
+     "ORDER BY me.age + count(you.age) RETURN c", ["E501"]),
+    ("MATCH (me:Person)-[:KNOWS]->(you:Person) WITH me.age AS age, count(you.age) AS c "
+     "ORDER BY me.age + count(you.age) RETURN c", []),
+    ("MATCH (a:Person) WITH {x: a.name, y: a.age} AS m, count(*) AS c "
+     "ORDER BY {y: a.age, x: a.name} RETURN m, c", []),
+    ("MATCH (a:Person) WITH {x: a.name, y: a.age} AS m, count(*) AS c "
+     "ORDER BY {y: a.name, x: a.age} RETURN m, c", ["E501", "E501"]),
+    ("MATCH (a:Person) WITH {x: a.name, y: a.age} AS m, count(*) AS c "
+     "ORDER BY {x: a.name} RETURN m, c", ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, count(*) AS c WHERE sum(a.age) > 1 RETURN n", ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s WHERE sum(a.age) > 1 RETURN n", []),
+    ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY max(a.age) RETURN n", ["E501"]),
+    ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY toUpper(a.name) RETURN n", []),
+    ("MATCH (a:Person) WITH a.name AS n, count(*) AS c SKIP sum(a.age) RETURN n", ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s SKIP sum(a.age) RETURN n", []),
+    # A projected name still shadows the earlier one inside a matching item.
+    ("MATCH (a:Person)-[:ACTED_IN]->(m:Movie) WITH m AS a, max(a.age) AS t "
+     "ORDER BY max(a.age) RETURN t", ["E303"]),
+    ("MATCH (a:Person)-[:ACTED_IN]->(m:Movie) WITH m AS b, max(a.age) AS t "
+     "ORDER BY max(a.age) RETURN t", []),
+    # Items holding a pattern or a subquery match as well.
+    ("MATCH (a:Person) WITH count(*) AS c, COUNT { MATCH (b:Person) WHERE b.age > a.age "
+     "RETURN b } AS k ORDER BY COUNT { MATCH (b:Person) WHERE b.age > a.age RETURN b } RETURN c",
+     []),
+    ("MATCH (a:Person) WITH count(*) AS c, COUNT { MATCH (b:Person) WHERE b.age > a.age "
+     "RETURN b } AS k ORDER BY COUNT { MATCH (b:Person) WHERE b.age < a.age RETURN b } RETURN c",
+     ["E501"]),
+    ("MATCH (a:Person) WITH count(*) AS c, [(b:Person)-[:KNOWS]->(d) WHERE b.age > a.age | 1] "
+     "AS xs ORDER BY size([(b:Person)-[:KNOWS]->(d) WHERE b.age > a.age | 1]) RETURN c", []),
+    ("MATCH (a:Person) WITH count(*) AS c, [(b:Person)-[:KNOWS]->(d) WHERE b.age > a.age | 1] "
+     "AS xs ORDER BY size([(b:Person)-[:KNOWS]->(d) WHERE b.age < a.age | 1]) RETURN c",
+     ["E501"]),
+]
+
+
+@pytest.mark.parametrize("query,codes", WITH_ITEM_CASES)
+def test_with_after_aggregation_sees_earlier_variables_only_in_its_items(query, codes):
+    schema = ({**SMALL_SCHEMA[0], "A": ["num", "num2"]}, SMALL_SCHEMA[1])
+    v = tw.Tarnwick(tw.Schema(*schema))
+    assert [d.code for d in v.validate(query).diagnostics] == codes
+
+
 # In a pattern map and through a variable alike.
 @pytest.mark.parametrize("query,code,message,fixed", [
     ("MATCH (a:Person)-[r:KNOWS|ACTED_IN {rol: 1}]->(b) RETURN a", "E302",

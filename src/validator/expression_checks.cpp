@@ -66,7 +66,7 @@ class Walk {
         : context_(context), tasks_(context.expression_tasks), grouped_(grouped) {}
 
     void run(const Expression& root) {
-        if (grouped_) grouped_->keys.prepare(root);
+        if (grouped_) grouped_->items.prepare(root, context_.scope.layer(grouped_->layer));
         const std::size_t base = tasks_.size();
         visit_later(root);
         while (tasks_.size() > base) {
@@ -116,17 +116,11 @@ class Walk {
         context_.returned = returned;
     }
 
-    // Inside an aggregate call or a copy of a grouping item, what the WITH hid shows again
+    // Inside a sub-expression equal to one of the WITH's items, what the WITH hid shows again
     // until the node's children are done.
     void open_grouped(const Expression& e) {
         ScopeLayer& layer = context_.scope.layer(grouped_->layer);
-        if (layer.opened > 0) return;
-        bool aggregate = false;
-        if (const auto* call = e.get_if<Expression::FunctionInvocation>()) {
-            const KnownFunction* f = find_known_function(call->name);
-            aggregate = f && f->aggregate;
-        }
-        if (!aggregate && !grouped_->keys.matches(e)) return;
+        if (layer.opened > 0 || !grouped_->items.matches(e)) return;
         ++layer.opened;
         later(Op::Conceal);
     }

@@ -5,16 +5,16 @@
 
 #include "parser/syntax/ast.h"
 #include "validator/context.h"
-#include "validator/grouping_keys.h"
+#include "validator/with_items.h"
 
 namespace tarnwick {
 
 // After a WITH that aggregates or is DISTINCT, its ORDER BY, SKIP, LIMIT and WHERE see the
-// projection only (a sealed scope layer), except inside an aggregate call or inside a
-// sub-expression written like one of the WITH's grouping items, where what the WITH hid shows.
+// projection only (a sealed scope layer), except inside a sub-expression equal to one of the
+// WITH's items, where what the WITH hid shows.
 struct GroupedView {
     std::size_t layer;  // the projection's sealed layer
-    GroupingKeys& keys;
+    WithItems& items;
 };
 
 // Walks `expression` in the current scope with a heap work list, so chains of any length are

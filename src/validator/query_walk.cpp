@@ -6,7 +6,7 @@
 #include "validator/binding.h"
 #include "validator/clause_checks.h"
 #include "validator/expression_checks.h"
-#include "validator/grouping_keys.h"
+#include "validator/with_items.h"
 
 namespace tarnwick {
 namespace {
@@ -55,23 +55,23 @@ bool aggregates(const std::vector<ProjectionItem>& items) {
 
 // ORDER BY, SKIP, LIMIT and WHERE of a WITH. They see the projected names over what was bound
 // before, except that after a WITH that aggregates or is DISTINCT what was bound before shows
-// only inside aggregate calls and copies of the grouping items. Then the scope becomes the
-// projection alone ("*" keeps everything).
+// only inside sub-expressions equal to one of its items. Then the scope becomes the projection
+// alone ("*" keeps everything).
 void check_with_tail(ValidationContext& context, const WithClause& with) {
     const ProjectionBody& body = with.body;
     const bool projects = !body.items.empty();
     ProjectedNames projected;
     if (projects) projected = projection(context.scope, body.items);
     const bool grouping = projects && (with.distinct || aggregates(body.items));
-    std::optional<GroupingKeys> keys;
+    std::optional<WithItems> items;
     std::optional<GroupedView> view;
     if (projects) {
         context.scope.push_layer();
         bind_projection(context.scope, projected);
         if (grouping) {
             context.scope.top().sealed = true;
-            keys.emplace(body.items);
-            view.emplace(GroupedView{context.scope.depth() - 1, *keys});
+            items.emplace(body.items);
+            view.emplace(GroupedView{context.scope.depth() - 1, *items});
         }
     }
     GroupedView* grouped = view ? &*view : nullptr;

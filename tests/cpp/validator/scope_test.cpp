@@ -291,9 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E211", "Unknown relationship type: :ZZZZ"}}}));
 
 // A WITH's ORDER BY, SKIP, LIMIT and WHERE see the projected names over what was bound before.
-// After a WITH that aggregates or is DISTINCT, what was bound before shows only inside an
-// aggregate call or a copy of a grouping item. Each case has a mirror: the clause after the
-// WITH sees the projection only.
+// After a WITH that aggregates or is DISTINCT, what was bound before shows only inside a copy
+// of one of its items. Each case has a mirror: the clause after the WITH sees the projection
+// only.
 INSTANTIATE_TEST_SUITE_P(
     WithOrderAndWhere, ScopeTest,
     testing::Values(
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (a:Person) WITH a.name AS name, count(*) AS cnt "
                   "ORDER BY a.name + 'C' RETURN name",
                   {}},
-        // Neither an aggregate nor a grouping item: a database rejects these.
+        // Not one of the items: a database rejects these.
         QueryCase{"MATCH (a:Person) WITH a.name AS nm, count(*) AS c ORDER BY a.age RETURN nm",
                   {unbound("a")}},
         QueryCase{"MATCH (a:Person)-[r:KNOWS]->(m:Person) WITH m, collect(r) AS rs "

@@ -1,0 +1,340 @@
+#include "parser/syntax/tree_equality.h"
+
+#include <bit>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+#include "util/stack_guard.h"
+#include "util/string_hash.h"
+
+namespace tarnwick {
+namespace {
+
+// ---- What makes each node what it is, in a fixed order. Where a name was written
+// (offsets, the written places of a map's keys) is no part of it.
+
+template <class Tag>
+auto fields(const expr::BinaryOp<Tag>& n) {
+    return std::tie(n.left, n.right);
+}
+template <class Tag>
+auto fields(const expr::UnaryOp<Tag>& n) {
+    return std::tie(n.operand);
+}
+template <class Tag>
+auto fields(const expr::QuantifierOp<Tag>& n) {
+    return std::tie(n.variable, n.list, n.where_clause);
+}
+auto fields(const expr::IntegerLiteral& n) { return std::tie(n.value); }
+auto fields(const expr::FloatLiteral& n) { return std::tie(n.value); }
+auto fields(const expr::StringLiteral& n) { return std::tie(n.value); }
+auto fields(const expr::BooleanLiteral& n) { return std::tie(n.value); }
+auto fields(const expr::NullLiteral&) { return std::tie(); }
+auto fields(const expr::ListLiteral& n) { return std::tie(n.elements); }
+auto fields(const expr::MapLiteral& n) { return std::tie(n.entries); }
+auto fields(const expr::Variable& n) { return std::tie(n.name); }
+auto fields(const expr::PropertyLookup& n) { return std::tie(n.object, n.key); }
+auto fields(const expr::Subscript& n) { return std::tie(n.list, n.index); }
+auto fields(const expr::ListSlice& n) { return std::tie(n.list, n.from, n.to); }
+auto fields(const expr::Parameter& n) { return std::tie(n.name); }
+auto fields(const expr::FunctionInvocation& n) { return std::tie(n.name, n.arguments, n.distinct); }
+auto fields(const expr::CountStar&) { return std::tie(); }
+auto fields(const expr::CaseAlternative& n) { return std::tie(n.when, n.then); }
+auto fields(const expr::CaseExpression& n) {
+    return std::tie(n.operand, n.alternatives, n.else_expression);
+}
+auto fields(const expr::ListComprehension& n) {
+    return std::tie(n.variable, n.list, n.where_clause, n.projection);
+}
+auto fields(const expr::Reduce& n) {
+    return std::tie(n.accumulator, n.init, n.variable, n.list, n.expression);
+}
+auto fields(const expr::ShortestPath& n) { return std::tie(n.all, n.element); }
+auto fields(const expr::PatternComprehension& n) {
+    return std::tie(n.element, n.where_clause, n.projection);
+}
+auto fields(const expr::ExistsSubquery& n) { return std::tie(n.pattern); }
+auto fields(const expr::CountSubquery& n) { return std::tie(n.query); }
+auto fields(const expr::CollectSubquery& n) { return std::tie(n.query); }
+
+auto fields(const Properties::Parameter& n) { return std::tie(n.name); }
+auto fields(const Properties& n) { return std::tie(n.value); }
+auto fields(const HopRange& n) { return std::tie(n.min, n.max); }
+auto fields(const NodePattern& n) { return std::tie(n.variable, n.labels, n.properties); }
+auto fields(const RelationshipPattern& n) {
+    return std::tie(n.variable, n.types, n.properties, n.range, n.direction);
+}
+auto fields(const PatternHop& n) { return std::tie(n.relationship, n.node); }
+auto fields(const PatternElement& n) { return std::tie(n.start, n.chain); }
+auto fields(const PatternPart& n) { return std::tie(n.path_variable, n.element); }
+
+auto fields(const SortItem& n) { return std::tie(n.expression, n.descending); }
+auto fields(const ProjectionItem& n) { return std::tie(n.expression, n.alias); }
+auto fields(const ProjectionBody& n) { return std::tie(n.items, n.order_by, n.skip, n.limit); }
+auto fields(const WithClause& n) { return std::tie(n.distinct, n.body, n.where_clause); }
+auto fields(const ReturnClause& n) { return std::tie(n.distinct, n.body); }
+auto fields(const YieldItem& n) { return std::tie(n.field, n.variable); }
+auto fields(const ProcedureCall& n) {
+    return std::tie(n.procedure_name, n.arguments, n.yield_items);
+}
+auto fields(const ReadingClause::Match& n) {
+    return std::tie(n.optional, n.pattern, n.where_clause);
+}
+auto fields(const ReadingClause::Unwind& n) { return std::tie(n.expression, n.variable); }
+auto fields(const ReadingClause::InQueryCall& n) { return std::tie(n.call); }
+auto fields(const ReadingClause::CallSubquery& n) { return std::tie(n.query); }
+auto fields(const ReadingClause& n) { return std::tie(n.value); }
+auto fields(const SetItem::Property& n) { return std::tie(n.variable, n.keys, n.value); }
+auto fields(const SetItem::Assign& n) { return std::tie(n.variable, n.value); }
+auto fields(const SetItem::AddAssign& n) { return std::tie(n.variable, n.value); }
+auto fields(const SetItem::Labels& n) { return std::tie(n.variable, n.labels); }
+auto fields(const SetItem& n) { return std::tie(n.value); }
+auto fields(const RemoveItem::Labels& n) { return std::tie(n.variable, n.labels); }
+auto fields(const RemoveItem::Property& n) { return std::tie(n.variable, n.keys); }
+auto fields(const RemoveItem& n) { return std::tie(n.value); }
+auto fields(const UpdatingClause::Create& n) { return std::tie(n.pattern); }
+auto fields(const UpdatingClause::Merge& n) {
+    return std::tie(n.pattern_part, n.on_match, n.on_create);
+}
+auto fields(const UpdatingClause::Set& n) { return std::tie(n.items); }
+auto fields(const UpdatingClause::Remove& n) { return std::tie(n.items); }
+auto fields(const UpdatingClause::Delete& n) { return std::tie(n.detach, n.expressions); }
+auto fields(const UpdatingClause::Foreach& n) { return std::tie(n.variable, n.list, n.body); }
+auto fields(const UpdatingClause& n) { return std::tie(n.value); }
+auto fields(const QueryPart& n) {
+    return std::tie(n.reading_clauses, n.updating_clauses, n.with_clause);
+}
+auto fields(const SinglePartQuery& n) {
+    return std::tie(n.reading_clauses, n.updating_clauses, n.return_clause);
+}
+auto fields(const MultiPartQuery& n) {
+    return std::tie(n.parts, n.reading_clauses, n.updating_clauses, n.return_clause);
+}
+auto fields(const SingleQuery& n) { return std::tie(n.value); }
+auto fields(const UnionPart& n) { return std::tie(n.all, n.query); }
+auto fields(const RegularQuery& n) { return std::tie(n.first, n.unions); }
+
+template <class T>
+concept HasFields = requires(const T& t) {
+    fields(t);
+};
+template <class T>
+concept Scalar = std::is_integral_v<T> || std::is_enum_v<T>;
+
+// Nested queries are the one place where the walks recurse.
+template <class T>
+void enter_node() {
+    if constexpr (std::is_same_v<T, RegularQuery> || std::is_same_v<T, UpdatingClause>) {
+        check_stack();
+    }
+}
+
+// ---- Equality: two nodes of one type side by side. Sub-expressions go to the work list.
+
+class Same {
+  public:
+    using Pair = std::pair<const Expression*, const Expression*>;
+
+    bool operator()(const Expression& a, const Expression& b) {
+        work_.push_back({&a, &b});
+        return true;
+    }
+    bool operator()(const PropertyMap& a, const PropertyMap& b) {
+        if (a.size() != b.size()) return false;
+        for (const auto& [key, value] : a) {
+            const ExprBox* other = b.find(key);
+            if (!other || !(*this)(value, *other)) return false;
+        }
+        return true;
+    }
+    template <class T>
+    bool operator()(const Box<T>& a, const Box<T>& b) {
+        return a.has_value() == b.has_value() && (!a || (*this)(*a, *b));
+    }
+    template <class T>
+    bool operator()(const std::optional<T>& a, const std::optional<T>& b) {
+        return a.has_value() == b.has_value() && (!a || (*this)(*a, *b));
+    }
+    template <class T>
+    bool operator()(const std::vector<T>& a, const std::vector<T>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!(*this)(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    template <class... A>
+    bool operator()(const std::variant<A...>& a, const std::variant<A...>& b) {
+        if (a.index() != b.index()) return false;
+        return std::visit(
+            [&](const auto& x) {
+                using T = std::remove_cvref_t<decltype(x)>;
+                return (*this)(x, *std::get_if<T>(&b));
+            },
+            a);
+    }
+    bool operator()(const std::string& a, const std::string& b) { return a == b; }
+    bool operator()(const HeldText& a, const HeldText& b) { return a.str() == b.str(); }
+    // By bits, as the hash reads them.
+    bool operator()(double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
+    template <Scalar T>
+    bool operator()(T a, T b) {
+        return a == b;
+    }
+    template <HasFields T>
+    bool operator()(const T& a, const T& b) {
+        enter_node<T>();
+        const auto fa = fields(a);
+        const auto fb = fields(b);
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((*this)(std::get<I>(fa), std::get<I>(fb)) && ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<decltype(fa)>>{});
+    }
+
+    // Compares what is left on the work list.
+    bool settle() {
+        while (!work_.empty()) {
+            const Pair pair = work_.back();
+            work_.pop_back();
+            if (!(*this)(pair.first->value, pair.second->value)) return false;
+        }
+        return true;
+    }
+
+  private:
+    std::vector<Pair> work_;
+};
+
+// ---- One node's data for the hash: a visitor V takes data(number), text(view), child(expr)
+// and map(map). A node's children are the expressions directly inside it, in this order.
+
+template <class V>
+struct Fields {
+    V& v;
+
+    void operator()(const Expression& e) { v.child(e); }
+    void operator()(const PropertyMap& m) { v.map(m); }
+    template <class T>
+    void operator()(const Box<T>& b) {
+        v.data(b.has_value());
+        if (b) (*this)(*b);
+    }
+    template <class T>
+    void operator()(const std::optional<T>& o) {
+        v.data(o.has_value());
+        if (o) (*this)(*o);
+    }
+    template <class T>
+    void operator()(const std::vector<T>& xs) {
+        v.data(xs.size());
+        for (const T& x : xs) (*this)(x);
+    }
+    template <class... A>
+    void operator()(const std::variant<A...>& x) {
+        v.data(x.index());
+        std::visit(*this, x);
+    }
+    void operator()(const std::string& s) { v.text(s); }
+    void operator()(const HeldText& s) { v.text(s.str()); }
+    void operator()(double d) { v.data(std::bit_cast<std::uint64_t>(d)); }
+    template <Scalar T>
+    void operator()(T x) {
+        v.data(static_cast<std::uint64_t>(x));
+    }
+    template <HasFields T>
+    void operator()(const T& x) {
+        enter_node<T>();
+        std::apply([this](const auto&... f) { ((*this)(f), ...); }, fields(x));
+    }
+};
+
+// The children of one node, in order.
+struct Children {
+    std::vector<const Expression*>& out;
+
+    void data(std::uint64_t) {}
+    void text(std::string_view) {}
+    void child(const Expression& e) { out.push_back(&e); }
+    void map(const PropertyMap& m) {
+        for (const auto& entry : m) {
+            if (entry.second) child(*entry.second);
+        }
+    }
+};
+
+// Keyed by the seed, so that no query can be written to make two trees collide.
+std::uint64_t mix(std::uint64_t h, std::uint64_t x, std::uint64_t seed) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(h ^ x) * (seed | 1);
+    return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+}
+
+// The hash of one node from its data and its children's hashes, taken in the order of Children.
+struct NodeHasher {
+    std::uint64_t seed;
+    const std::uint64_t* next;  // the next child's hash
+    std::uint64_t h = seed;
+
+    void data(std::uint64_t x) { h = mix(h, x, seed); }
+    void text(std::string_view s) { data(hash_string(s)); }
+    void child(const Expression&) { data(*next++); }
+    // Each entry hashed on its own and summed, so the order of the entries does not count.
+    void map(const PropertyMap& m) {
+        std::uint64_t sum = 0;
+        for (const auto& [key, value] : m) {
+            const std::uint64_t entry = mix(hash_string(key), value ? *next++ : 0, seed);
+            sum += mix(entry, value.has_value(), seed);
+        }
+        data(m.size());
+        data(sum);
+    }
+};
+
+}  // namespace
+
+bool same_tree(const Expression& a, const Expression& b) {
+    Same same;
+    return same(a, b) && same.settle();
+}
+
+TreeHasher::TreeHasher() : seed_(hash_string("tree")) {}
+
+std::uint64_t TreeHasher::hash(const Expression& expression) { return walk(expression, nullptr); }
+
+void TreeHasher::hash_all(const Expression& root, NodeHashes& out) { walk(root, &out); }
+
+std::uint64_t TreeHasher::walk(const Expression& root, NodeHashes* out) {
+    work_.clear();
+    done_.clear();
+    work_.push_back({&root, 0, false});
+    while (!work_.empty()) {
+        const Step step = work_.back();
+        work_.pop_back();
+        if (!step.leaving) {
+            children_.clear();
+            Children collect{children_};
+            Fields<Children>{collect}(step.node->value);
+            work_.push_back({step.node, children_.size(), true});
+            for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+                work_.push_back({*it, 0, false});
+            }
+            continue;
+        }
+        const std::size_t first = done_.size() - step.children;
+        NodeHasher node{seed_, done_.data() + first};
+        Fields<NodeHasher>{node}(step.node->value);
+        const std::uint64_t h = node.h;
+        done_.resize(first);
+        done_.push_back(h);
+        if (out) out->emplace_back(step.node, h);
+    }
+    return done_.back();
+}
+
+std::uint64_t tree_hash(const Expression& expression) { return TreeHasher().hash(expression); }
+
+}  // namespace tarnwick

@@ -1,0 +1,82 @@
+#include "validator/with_items.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tarnwick {
+namespace {
+
+// Whether matching items could change what `root` sees: it names a variable that the
+// projection lacks, or holds a pattern or a subquery, which look names up themselves.
+bool may_see_hidden(const Expression& root, const ScopeLayer& projection) {
+    struct Finder {
+        const ScopeLayer& projection;
+        bool found = false;
+        bool enter(const Expression& e) {
+            if (found) return false;
+            switch (e.kind()) {
+                case Expression::Kind::Variable:
+                    found = !projection.find(e.get_if<Expression::Variable>()->name);
+                    break;
+                case Expression::Kind::ShortestPath:
+                case Expression::Kind::PatternComprehension:
+                case Expression::Kind::ExistsSubquery:
+                case Expression::Kind::CountSubquery:
+                case Expression::Kind::CollectSubquery:
+                    found = true;
+                    break;
+                default:
+                    break;
+            }
+            return !found;
+        }
+        void leave(const Expression&) {}
+    } finder{projection};
+    walk_expression(root, finder);
+    return finder.found;
+}
+
+bool by_hash(const std::pair<std::uint64_t, const Expression*>& item, std::uint64_t hash) {
+    return item.first < hash;
+}
+
+bool by_node(const std::pair<const Expression*, std::uint64_t>& a,
+             const std::pair<const Expression*, std::uint64_t>& b) {
+    return std::less<const Expression*>()(a.first, b.first);
+}
+
+}  // namespace
+
+void WithItems::prepare(const Expression& root, const ScopeLayer& projection) {
+    candidates_.clear();
+    if (!may_see_hidden(root, projection)) return;
+    if (by_hash_.empty()) {
+        by_hash_.reserve(items_.size());
+        for (const ProjectionItem& item : items_) {
+            by_hash_.emplace_back(hasher_.hash(item.expression), &item.expression);
+        }
+        std::sort(by_hash_.begin(), by_hash_.end(),
+                  [](const Hashed& a, const Hashed& b) { return a.first < b.first; });
+    }
+    scratch_.clear();
+    hasher_.hash_all(root, scratch_);
+    for (const auto& node : scratch_) {
+        auto item = std::lower_bound(by_hash_.begin(), by_hash_.end(), node.second, by_hash);
+        if (item != by_hash_.end() && item->first == node.second) candidates_.push_back(node);
+    }
+    std::sort(candidates_.begin(), candidates_.end(), by_node);
+}
+
+bool WithItems::matches(const Expression& node) const {
+    auto candidate = std::lower_bound(candidates_.begin(), candidates_.end(),
+                                      std::make_pair(&node, std::uint64_t{0}), by_node);
+    if (candidate == candidates_.end() || candidate->first != &node) return false;
+    const std::uint64_t hash = candidate->second;
+    for (auto item = std::lower_bound(by_hash_.begin(), by_hash_.end(), hash, by_hash);
+         item != by_hash_.end() && item->first == hash; ++item) {
+        if (same_tree(node, *item->second)) return true;
+    }
+    return false;
+}
+
+}  // namespace tarnwick

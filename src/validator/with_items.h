@@ -1,0 +1,38 @@
+// The items of a WITH that aggregates or is DISTINCT: a sub-expression of its ORDER BY, SKIP,
+// LIMIT or WHERE that equals one of them stands for that item's value, so it may use variables
+// the WITH no longer projects.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "parser/syntax/ast.h"
+#include "parser/syntax/tree_equality.h"
+#include "validator/scope.h"
+
+namespace tarnwick {
+
+class WithItems {
+  public:
+    explicit WithItems(const std::vector<ProjectionItem>& items) : items_(items) {}
+
+    // Call once for each expression tree before asking `matches` about its nodes; `projection`
+    // is the layer of the names the WITH projects.
+    void prepare(const Expression& root, const ScopeLayer& projection);
+    // Whether `node` (of the prepared tree) equals one of the items.
+    bool matches(const Expression& node) const;
+
+  private:
+    using Hashed = std::pair<std::uint64_t, const Expression*>;
+
+    const std::vector<ProjectionItem>& items_;
+    std::vector<Hashed> by_hash_;  // the items, sorted by tree hash; made on first need
+    // The nodes of the prepared tree whose hash is an item's, with that hash, sorted by node;
+    // equality settles the rare collision.
+    std::vector<std::pair<const Expression*, std::uint64_t>> candidates_;
+    TreeHasher hasher_;
+    TreeHasher::NodeHashes scratch_;
+};
+
+}  // namespace tarnwick
