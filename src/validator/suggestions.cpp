@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +42,37 @@ std::uint64_t signature_of(std::string_view text) {
     return signature;
 }
 
+// The first of the signatures from `at` up to `stop` that allows a distance of `Limit`: with no
+// more than `Limit` byte values held by one text alone, either way round.
+template <std::size_t Limit>
+std::size_t first_within(const std::uint64_t* signatures, std::size_t at, std::size_t stop,
+                         std::uint64_t pattern) {
+    for (; at < stop; ++at) {
+        std::uint64_t only_pattern = pattern & ~signatures[at];
+        std::uint64_t only_text = signatures[at] & ~pattern;
+        for (std::size_t i = 0; i < Limit; ++i) {
+            only_pattern &= only_pattern - 1;
+            only_text &= only_text - 1;
+        }
+        if ((only_pattern | only_text) == 0) break;
+    }
+    return at;
+}
+
+std::size_t first_within(const std::uint64_t* signatures, std::size_t at, std::size_t stop,
+                         std::uint64_t pattern, std::size_t limit) {
+    switch (limit) {
+        case 0:
+            return first_within<0>(signatures, at, stop, pattern);
+        case 1:
+            return first_within<1>(signatures, at, stop, pattern);
+        case 2:
+            return first_within<2>(signatures, at, stop, pattern);
+        default:
+            return first_within<kMaxDistance>(signatures, at, stop, pattern);
+    }
+}
+
 // The lower-cased name, with what the distance needs of it made once per search.
 struct Pattern {
     explicit Pattern(std::string_view lowered) : text(lowered), signature(signature_of(lowered)) {
@@ -58,33 +88,44 @@ struct Pattern {
     std::array<std::uint64_t, 256> positions;  // bit i set where text[i] is that byte
 };
 
-// Levenshtein distance over bytes when at most `limit`, else limit + 1; one word holds a
-// column of the table, for a pattern of 1 to 64 bytes.
-std::size_t word_distance(const Pattern& pattern, std::string_view text, std::size_t limit) {
+// Candidates whose distance is worked out together: independent columns keep the processor
+// busy while each waits on its own carries.
+constexpr std::size_t kLanes = 4;
+using Lanes = std::array<std::size_t, kLanes>;
+
+// Levenshtein distances over bytes from a pattern of 1 to 64 bytes to `texts`, all `n` bytes
+// long: each one when at most `limit`, else limit + 1. One word holds a column of the table.
+void word_distances(const Pattern& pattern, const std::array<const char*, kLanes>& texts,
+                    std::size_t n, std::size_t limit, Lanes& out) {
     const std::uint64_t last = std::uint64_t{1} << (pattern.text.size() - 1);
-    std::uint64_t plus = ~std::uint64_t{0};  // vertical steps of +1
-    std::uint64_t minus = 0;                 // vertical steps of -1
-    std::size_t score = pattern.text.size();
-    const std::size_t n = text.size();
+    std::array<std::uint64_t, kLanes> plus, minus;  // vertical steps of +1 and of -1
+    Lanes score;
+    plus.fill(~std::uint64_t{0});
+    minus.fill(0);
+    score.fill(pattern.text.size());
     for (std::size_t j = 0; j < n; ++j) {
-        const std::uint64_t eq = pattern.positions[static_cast<unsigned char>(text[j])];
-        const std::uint64_t xv = eq | minus;
-        const std::uint64_t xh = (((eq & plus) + plus) ^ plus) | eq;
-        std::uint64_t hplus = minus | ~(xh | plus);
-        std::uint64_t hminus = plus & xh;
-        if (hplus & last) {
-            ++score;
-        } else if (hminus & last) {
-            --score;
+        std::size_t least = SIZE_MAX;
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            const std::uint64_t eq = pattern.positions[static_cast<unsigned char>(texts[l][j])];
+            const std::uint64_t xv = eq | minus[l];
+            const std::uint64_t xh = (((eq & plus[l]) + plus[l]) ^ plus[l]) | eq;
+            std::uint64_t hplus = minus[l] | ~(xh | plus[l]);
+            std::uint64_t hminus = plus[l] & xh;
+            score[l] += (hplus & last) != 0;
+            score[l] -= (hminus & last) != 0;
+            hplus = (hplus << 1) | 1;  // the top row counts up: the whole text is matched
+            hminus <<= 1;
+            plus[l] = hminus | ~(xv | hplus);
+            minus[l] = hplus & xv;
+            least = std::min(least, score[l]);
         }
-        hplus = (hplus << 1) | 1;  // the top row counts up: the whole text is matched
-        hminus <<= 1;
-        plus = hminus | ~(xv | hplus);
-        minus = hplus & xv;
         // The last row falls by at most one per byte still to come.
-        if (score > limit + (n - j - 1)) return limit + 1;
+        if (least > limit + (n - j - 1)) {
+            out.fill(limit + 1);
+            return;
+        }
     }
-    return score <= limit ? score : limit + 1;
+    for (std::size_t l = 0; l < kLanes; ++l) out[l] = score[l] <= limit ? score[l] : limit + 1;
 }
 
 // The same for longer texts: only cells within `limit` of the diagonal can stay within
@@ -121,11 +162,20 @@ std::size_t band_distance(std::string_view a, std::string_view b, std::size_t li
     return at <= k ? static_cast<std::size_t>(at) : limit + 1;
 }
 
-// Called only with a length gap of at most `limit`.
-std::size_t bounded_distance(const Pattern& pattern, std::string_view text, std::size_t limit) {
-    if (pattern.text.empty()) return text.size();
-    if (pattern.text.size() <= kWordBytes) return word_distance(pattern, text, limit);
-    return band_distance(pattern.text, text, limit);
+// The distances from the pattern to the first `count` of `texts`, all `n` bytes long and at
+// most `limit` bytes longer or shorter than the pattern; unused lanes repeat the first text.
+void bounded_distances(const Pattern& pattern, std::array<const char*, kLanes>& texts,
+                       std::size_t count, std::size_t n, std::size_t limit, Lanes& out) {
+    if (pattern.text.empty()) {
+        out.fill(n);
+    } else if (pattern.text.size() <= kWordBytes) {
+        for (std::size_t l = count; l < kLanes; ++l) texts[l] = texts[0];
+        word_distances(pattern, texts, n, limit, out);
+    } else {
+        for (std::size_t l = 0; l < count; ++l) {
+            out[l] = band_distance(pattern.text, std::string_view(texts[l], n), limit);
+        }
+    }
 }
 
 template <typename Text>
@@ -158,17 +208,20 @@ CandidateList::CandidateList(
         return lowered[x].size() < lowered[y].size();
     });
     lowered_.reserve(bytes);
-    entries_.reserve(order.size());
+    signatures_.reserve(order.size());
+    ranks_.reserve(order.size());
+    ids_.reserve(order.size());
     for (std::uint32_t rank : order) {
         const std::string& text = lowered[rank];
         if (groups_.empty() || groups_.back().length != text.size()) {
-            groups_.push_back(Group{text.size(), entries_.size()});
+            groups_.push_back(Group{text.size(), ranks_.size(), lowered_.size()});
         }
-        entries_.push_back(
-            Entry{signature_of(text), lowered_.size(), rank, candidates[rank].second});
+        signatures_.push_back(signature_of(text));
+        ranks_.push_back(rank);
+        ids_.push_back(candidates[rank].second);
         lowered_ += text;
     }
-    groups_.push_back(Group{0, entries_.size()});
+    groups_.push_back(Group{0, ranks_.size(), lowered_.size()});
 }
 
 std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const {
@@ -191,30 +244,52 @@ std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const
     std::stable_sort(reach.begin(), reach.begin() + reached,
                      [](const auto& x, const auto& y) { return x.first < y.first; });
 
-    // Beats the best so far: a smaller distance, or the same one earlier in the list.
+    // A candidate wins with a smaller distance than the best so far, or the same one earlier in
+    // the list. A group holds its entries in list order, so up to `split` they may tie the
+    // best, and from there on must beat it.
     std::size_t best = kMaxDistance;
     std::uint32_t best_rank = UINT32_MAX;
     std::optional<std::uint32_t> found;
     for (std::size_t r = 0; r < reached; ++r) {
         const auto [gap, g] = reach[r];
         if (gap > best) continue;
-        const std::size_t length_here = groups_[g].length;
-        for (std::size_t e = groups_[g].begin; e < groups_[g + 1].begin; ++e) {
-            const Entry& entry = entries_[e];
-            if (entry.rank > best_rank && (best == 0 || best - 1 < gap)) break;
-            const std::size_t limit = entry.rank < best_rank ? best : best - 1;
-            if (static_cast<std::size_t>(std::popcount(pattern.signature & ~entry.signature)) >
-                    limit ||
-                static_cast<std::size_t>(std::popcount(entry.signature & ~pattern.signature)) >
-                    limit) {
+        const Group& here = groups_[g];
+        const std::size_t end = groups_[g + 1].begin;
+        std::size_t split = static_cast<std::size_t>(
+            std::lower_bound(ranks_.begin() + static_cast<std::ptrdiff_t>(here.begin),
+                             ranks_.begin() + static_cast<std::ptrdiff_t>(end), best_rank) -
+            ranks_.begin());
+        std::size_t e = here.begin;
+        for (;;) {
+            const bool may_tie = e < split;
+            if (!may_tie && best < gap + 1) break;
+            const std::size_t limit = may_tie ? best : best - 1;
+            const std::size_t stop = may_tie ? split : end;
+            // The next few candidates whose signature alone does not prove them too far.
+            std::array<std::size_t, kLanes> batch;
+            std::array<const char*, kLanes> texts;
+            std::size_t count = 0;
+            while (count < kLanes) {
+                e = first_within(signatures_.data(), e, stop, pattern.signature, limit);
+                if (e == stop) break;
+                texts[count] = lowered_.data() + here.offset + (e - here.begin) * here.length;
+                batch[count++] = e++;
+            }
+            if (count == 0) {
+                if (stop == end) break;
                 continue;
             }
-            const std::string_view text(lowered_.data() + entry.offset, length_here);
-            const std::size_t distance = bounded_distance(pattern, text, limit);
-            if (distance <= limit) {
-                best = distance;
-                best_rank = entry.rank;
-                found = entry.id;
+            Lanes distances;
+            bounded_distances(pattern, texts, count, here.length, limit, distances);
+            // In list order, each against the best as it stands by then.
+            for (std::size_t l = 0; l < count; ++l) {
+                const std::size_t at = batch[l];
+                const bool earlier = ranks_[at] < best_rank;
+                if (earlier ? distances[l] > best : distances[l] + 1 > best) continue;
+                best = distances[l];
+                best_rank = ranks_[at];
+                found = ids_[at];
+                split = at + 1;
             }
         }
     }

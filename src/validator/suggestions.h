@@ -33,21 +33,20 @@ class CandidateList {
     std::optional<std::uint32_t> closest(std::string_view name) const;
 
   private:
-    struct Entry {
-        std::uint64_t signature;  // the bytes present, folded into 64 bits
-        std::size_t offset;       // of the lower-cased text in `lowered_`
-        std::uint32_t rank;       // place in list order
-        std::uint32_t id;         // what the search returns
-    };
-    // The entries of one lower-cased length, `begin` up to the next group's `begin`.
+    // The entries of one lower-cased length: `begin` up to the next group's `begin`, their
+    // texts one after another from `offset` in `lowered_`.
     struct Group {
         std::size_t length;
         std::size_t begin;
+        std::size_t offset;
     };
 
+    // Entries by length, then list order; a signature tells which byte values a text holds.
     std::string lowered_;
-    std::vector<Entry> entries_;  // by length, then list order
-    std::vector<Group> groups_;   // by length, with an end marker past the last
+    std::vector<std::uint64_t> signatures_;
+    std::vector<std::uint32_t> ranks_;  // place in list order
+    std::vector<std::uint32_t> ids_;    // what the search returns
+    std::vector<Group> groups_;         // by length, with an end marker past the last
 };
 
 // ", did you mean {prefix}{candidate}?", or empty without a candidate.
