@@ -11,15 +11,38 @@ namespace {
 
 using Listed = std::vector<std::pair<std::string_view, std::uint32_t>>;
 
+// The first 8 bytes of a text as an unsigned number, padded with zeros: texts whose numbers
+// differ sort as their numbers do, so most comparisons of a sort need not read the texts.
+std::uint64_t leading_bytes(std::string_view text) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        key <<= 8;
+        if (i < text.size()) key |= static_cast<unsigned char>(text[i]);
+    }
+    return key;
+}
+
 // The texts sorted ascending by bytes, each with its place in the schema's own order.
 template <class Texts, class TextOf>
 CandidateList sorted_list(const Texts& texts, TextOf text_of) {
-    Listed listed;
-    listed.reserve(texts.size());
+    struct Item {
+        std::uint64_t key;
+        std::string_view text;
+        std::uint32_t place;
+    };
+    std::vector<Item> items;
+    items.reserve(texts.size());
     std::uint32_t place = 0;
-    for (const auto& item : texts) listed.emplace_back(text_of(item), place++);
-    std::sort(listed.begin(), listed.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& entry : texts) {
+        const std::string_view text = text_of(entry);
+        items.push_back(Item{leading_bytes(text), text, place++});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        return x.key != y.key ? x.key < y.key : x.text < y.text;
+    });
+    Listed listed;
+    listed.reserve(items.size());
+    for (const Item& item : items) listed.emplace_back(item.text, item.place);
     return CandidateList(listed);
 }
 

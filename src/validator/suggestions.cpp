@@ -113,7 +113,7 @@ void word_distances(const Pattern& pattern, const std::array<const char*, kLanes
             std::uint64_t hminus = plus[l] & xh;
             score[l] += (hplus & last) != 0;
             score[l] -= (hminus & last) != 0;
-            hplus = (hplus << 1) | 1;  // the top row counts up: the whole text is matched
+            hplus = (hplus << 1) | 1;  // row 0 rises by one a byte: all of the text is matched
             hminus <<= 1;
             plus[l] = hminus | ~(xv | hplus);
             minus[l] = hplus & xv;
@@ -202,16 +202,17 @@ CandidateList::CandidateList(
         lowered.push_back(unicode_lower(candidate.first));
         bytes += lowered.back().size();
     }
-    std::vector<std::uint32_t> order(candidates.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-        return lowered[x].size() < lowered[y].size();
-    });
+    // By length, then list order.
+    std::vector<std::pair<std::size_t, std::uint32_t>> order(candidates.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = {lowered[i].size(), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
     lowered_.reserve(bytes);
     signatures_.reserve(order.size());
     ranks_.reserve(order.size());
     ids_.reserve(order.size());
-    for (std::uint32_t rank : order) {
+    for (const auto& [length, rank] : order) {
         const std::string& text = lowered[rank];
         if (groups_.empty() || groups_.back().length != text.size()) {
             groups_.push_back(Group{text.size(), ranks_.size(), lowered_.size()});
