@@ -168,11 +168,42 @@ std::pair<double, double> per_name(const Validator& validator, const std::string
     return {1e6 * (unknown - known) / kUnknown, 1e6 * (unknown_plain - known_plain) / kUnknown};
 }
 
+// Microseconds of a new validator's first validation naming one unknown name, less that of one
+// naming a known name: with shared lists, the making of the list is in it.
+double first_search_us(const tarnwick::Schema& schema, const std::string& known_query,
+                       const std::string& unknown_query) {
+    double unknown = 1e30, known = 1e30;
+    for (int round = 0; round < 9; ++round) {
+        const Validator unknown_first(schema);
+        const Validator known_first(schema);
+        const auto t0 = Clock::now();
+        check(unknown_first.validate(unknown_query), 1);
+        const auto t1 = Clock::now();
+        check(known_first.validate(known_query), 0);
+        const auto t2 = Clock::now();
+        unknown = std::min(unknown, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        known = std::min(known, std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    return unknown - known;
+}
+
+// A query naming each of `names` at one place of one pattern.
+struct Shape {
+    const char* list;
+    const std::vector<std::string>* names;
+    const char *before, *between, *after, *each_after;
+
+    std::string query(const std::vector<std::string>& written) const {
+        return joined(written, before, between, after, each_after);
+    }
+};
+
 }  // namespace
 
 int main() {
     std::printf("| list | names | unknown | us per unknown name | lists per validation |\n");
     std::printf("|---|---:|---|---:|---:|\n");
+    std::vector<std::string> first_searches;
     for (std::size_t size : {10, 1000, 10000}) {
         Random random;
         const std::vector<std::string> labels = distinct_words(random, size, 'C');
@@ -183,24 +214,30 @@ int main() {
         schema.set_node("Holder", tarnwick::PropertySet(keys.begin(), keys.end()));
         for (const std::string& type : types) schema.set_relationship(type, "Holder", "Holder", {});
         const Validator validator(schema);
+        const Shape shapes[] = {
+            {"labels", &labels, "MATCH (n:", ":", ") RETURN n", ""},
+            {"types", &types, "MATCH (a)-[r:", "|", "]-(b) RETURN r", ""},
+            {"keys", &keys, "MATCH (n:Holder {", ", ", "}) RETURN n", ": 1"},
+        };
         for (bool near : {true, false}) {
-            const char* kind = near ? "near" : "far";
-            const Case l = names_of(random, labels, near);
-            const auto [label_us, label_plain] =
-                per_name(validator, joined(l.known, "MATCH (n:", ":", ") RETURN n"),
-                         joined(l.unknown, "MATCH (n:", ":", ") RETURN n"));
-            std::printf("| labels | %zu | %s | %.2f | %.2f |\n", size, kind, label_us, label_plain);
-            const Case t = names_of(random, types, near);
-            const auto [type_us, type_plain] =
-                per_name(validator, joined(t.known, "MATCH (a)-[r:", "|", "]-(b) RETURN r"),
-                         joined(t.unknown, "MATCH (a)-[r:", "|", "]-(b) RETURN r"));
-            std::printf("| types | %zu | %s | %.2f | %.2f |\n", size, kind, type_us, type_plain);
-            const Case k = names_of(random, keys, near);
-            const auto [key_us, key_plain] = per_name(
-                validator, joined(k.known, "MATCH (n:Holder {", ", ", "}) RETURN n", ": 1"),
-                joined(k.unknown, "MATCH (n:Holder {", ", ", "}) RETURN n", ": 1"));
-            std::printf("| keys | %zu | %s | %.2f | %.2f |\n", size, kind, key_us, key_plain);
+            for (const Shape& shape : shapes) {
+                const Case c = names_of(random, *shape.names, near);
+                const auto [shared, per_validation] =
+                    per_name(validator, shape.query(c.known), shape.query(c.unknown));
+                std::printf("| %s | %zu | %s | %.2f | %.2f |\n", shape.list, size,
+                            near ? "near" : "far", shared, per_validation);
+            }
+        }
+        for (const Shape& shape : shapes) {
+            const Case c = names_of(random, *shape.names, true);
+            char line[160];
+            std::snprintf(
+                line, sizeof line, "first unknown name of a new validator, %zu %s: %.1f us", size,
+                shape.list,
+                first_search_us(schema, shape.query({c.known[0]}), shape.query({c.unknown[0]})));
+            first_searches.push_back(line);
         }
     }
+    for (const std::string& line : first_searches) std::printf("%s\n", line.c_str());
     return 0;
 }
