@@ -1,6 +1,8 @@
 // Time per unknown name of "did you mean", against schemas of 10, 1,000 and 10,000 labels,
-// relationship types and keys of one label. Each query names 100 unknown labels, types or keys
-// (near: one edit from a schema name; far: random letters), and its time less that of the same
+// relationship types and keys of one label, and of as many numbered labels (Label0, Label1, ...),
+// whose shared bytes let few candidates be ruled out before their distance is worked out. Each
+// query names 100 unknown labels, types or keys (near: one edit from a schema name; far: random
+// letters, or for numbered labels "Lbl" and digits), and its time less that of the same
 // query naming as many known names, over 100, is the cost of one unknown name: the search, its
 // message, suggestion and fix. Validation goes as a validator's does, through its own schema
 // copy and the suggestion lists made from it on first need and kept; the lists per validation
@@ -86,7 +88,8 @@ std::string misspelt(Random& random, std::string text) {
     return text;
 }
 
-std::string random_letters(Random& random) {
+std::string far_name(Random& random, bool numbered) {
+    if (numbered) return "Lbl" + std::to_string(random.below(1000000));
     std::string out(5 + random.below(10), 'a');
     for (char& c : out) c = static_cast<char>('a' + random.below(26));
     out[0] = static_cast<char>(out[0] - 'a' + 'A');
@@ -98,13 +101,13 @@ struct Case {
 };
 
 // `kUnknown` names the schema lacks, distinct, and as many names it has (repeats allowed).
-Case names_of(Random& random, const std::vector<std::string>& names, bool near) {
+Case names_of(Random& random, const std::vector<std::string>& names, bool near, bool numbered) {
     const std::set<std::string> have(names.begin(), names.end());
     std::set<std::string> taken;
     Case c;
     while (c.unknown.size() < kUnknown) {
         const std::string& from = names[random.below(names.size())];
-        std::string name = near ? misspelt(random, from) : random_letters(random);
+        std::string name = near ? misspelt(random, from) : far_name(random, numbered);
         if (have.count(name) || !taken.insert(name).second) continue;
         c.unknown.push_back(std::move(name));
         c.known.push_back(names[random.below(names.size())]);
@@ -149,7 +152,8 @@ double seconds_per_call(Run&& run) {
 
 void check(const tarnwick::ValidationResult& result, std::size_t errors) {
     if (result.errors.size() != errors) {
-        std::fprintf(stderr, "expected %zu errors, got %zu\n", errors, result.errors.size());
+        std::fprintf(stderr, "expected %zu errors, got %zu: %s\n", errors, result.errors.size(),
+                     result.errors.empty() ? "" : result.errors[0].c_str());
         std::exit(1);
     }
 }
@@ -187,10 +191,12 @@ double first_search_us(const tarnwick::Schema& schema, const std::string& known_
     return unknown - known;
 }
 
-// A query naming each of `names` at one place of one pattern.
+// A query naming each of `names` at one place of one pattern, validated by `validator`.
 struct Shape {
     const char* list;
     const std::vector<std::string>* names;
+    const Validator* validator;
+    bool numbered;
     const char *before, *between, *after, *each_after;
 
     std::string query(const std::vector<std::string>& written) const {
@@ -214,27 +220,37 @@ int main() {
         schema.set_node("Holder", tarnwick::PropertySet(keys.begin(), keys.end()));
         for (const std::string& type : types) schema.set_relationship(type, "Holder", "Holder", {});
         const Validator validator(schema);
+        std::vector<std::string> numbers;
+        tarnwick::Schema numbered;
+        for (std::size_t i = 0; i < size; ++i) {
+            numbers.push_back("Label" + std::to_string(i));
+            numbered.set_node(numbers.back(), {"name"});
+        }
+        const Validator numbered_validator(numbered);
         const Shape shapes[] = {
-            {"labels", &labels, "MATCH (n:", ":", ") RETURN n", ""},
-            {"types", &types, "MATCH (a)-[r:", "|", "]-(b) RETURN r", ""},
-            {"keys", &keys, "MATCH (n:Holder {", ", ", "}) RETURN n", ": 1"},
+            {"labels", &labels, &validator, false, "MATCH (n:", ":", ") RETURN n", ""},
+            {"types", &types, &validator, false, "MATCH (a)-[r:", "|", "]-(b) RETURN r", ""},
+            {"keys", &keys, &validator, false, "MATCH (n:Holder {", ", ", "}) RETURN n", ": 1"},
+            {"numbered labels", &numbers, &numbered_validator, true, "MATCH (n:", ":", ") RETURN n",
+             ""},
         };
         for (bool near : {true, false}) {
             for (const Shape& shape : shapes) {
-                const Case c = names_of(random, *shape.names, near);
+                const Case c = names_of(random, *shape.names, near, shape.numbered);
                 const auto [shared, per_validation] =
-                    per_name(validator, shape.query(c.known), shape.query(c.unknown));
+                    per_name(*shape.validator, shape.query(c.known), shape.query(c.unknown));
                 std::printf("| %s | %zu | %s | %.2f | %.2f |\n", shape.list, size,
                             near ? "near" : "far", shared, per_validation);
             }
         }
         for (const Shape& shape : shapes) {
-            const Case c = names_of(random, *shape.names, true);
+            const Case c = names_of(random, *shape.names, true, shape.numbered);
             char line[160];
-            std::snprintf(
-                line, sizeof line, "first unknown name of a new validator, %zu %s: %.1f us", size,
-                shape.list,
-                first_search_us(schema, shape.query({c.known[0]}), shape.query({c.unknown[0]})));
+            std::snprintf(line, sizeof line,
+                          "first unknown name of a new validator, %zu %s: %.1f us", size,
+                          shape.list,
+                          first_search_us(shape.validator->schema, shape.query({c.known[0]}),
+                                          shape.query({c.unknown[0]})));
             first_searches.push_back(line);
         }
     }
