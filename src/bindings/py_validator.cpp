@@ -22,7 +22,7 @@ PyObject* validator_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
         static const Parameters<1> params{"Tarnwick.__new__()", {"schema"}};
         auto [schema_arg] = params.match(args, kwargs);
         auto schema = extract_schema_argument(schema_arg, "schema");
-        return validator_class.wrap(Validator{*schema}, type).release();
+        return validator_class.wrap(Validator(*schema), type).release();
     });
 }
 
@@ -40,7 +40,9 @@ PyObject* validator_validate(PyObject* self, PyObject* const* args, Py_ssize_t n
         auto [query] = params.match(args, nargs, kwnames);
         auto validator = validator_class.shared(self);
         std::string_view text = text_argument(query, "query");
-        return new_validation_result_object(validate_query(text, validator->schema)).release();
+        return new_validation_result_object(
+                   validate_query(text, validator->schema, validator->suggestions))
+            .release();
     });
 }
 
@@ -57,10 +59,11 @@ struct Batch {
 void run_batch(Batch& batch) noexcept {
     try {
         const Schema& schema = batch.validator->schema;
+        const SuggestionIndex& suggestions = batch.validator->suggestions;
         const std::vector<std::string>& texts = batch.texts;
         batch.results = parallel_map<ValidationResult>(
             *batch.pool, texts.size(),
-            [&](std::size_t i) { return validate_query(texts[i], schema); });
+            [&](std::size_t i) { return validate_query(texts[i], schema, suggestions); });
     } catch (...) {
         batch.failure = std::current_exception();
     }

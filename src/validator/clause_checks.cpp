@@ -203,7 +203,7 @@ void check_item_labels(ValidationContext& context, const Item& item, DiagnosticC
         if (!context.schema.has_node_label(item.labels[i])) {
             push_unknown_name(context, code, head,
                               listed_name_at(item.labels, item.label_offsets, i),
-                              context.node_labels());
+                              NameList::node_labels());
         }
     }
 }

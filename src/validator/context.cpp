@@ -4,14 +4,10 @@
 
 namespace tarnwick {
 
-const std::vector<std::string>& ValidationContext::node_labels() {
-    if (!node_labels_) node_labels_ = schema.node_labels();
-    return *node_labels_;
-}
-
-const std::vector<std::string>& ValidationContext::rel_types() {
-    if (!rel_types_) rel_types_ = schema.rel_types();
-    return *rel_types_;
+std::optional<std::string_view> ValidationContext::closest(std::string_view name, NameList list) {
+    if (shared_suggestions_ == nullptr && !own_suggestions_) own_suggestions_.emplace(schema);
+    const SuggestionIndex& index = shared_suggestions_ ? *shared_suggestions_ : *own_suggestions_;
+    return index.closest(schema, name, list);
 }
 
 void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
@@ -66,8 +62,8 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
 }  // namespace
 
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
-                       const NameAt& name, const std::vector<std::string>& candidates) {
-    std::optional<std::string_view> candidate = closest_name(name.name, candidates);
+                       const NameAt& name, NameList candidates) {
+    std::optional<std::string_view> candidate = context.closest(name.name, candidates);
     std::string message(head);
     message += ':';
     message += name.name;
@@ -77,8 +73,8 @@ void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::str
 }
 
 void push_unknown_property(ValidationContext& context, DiagnosticCode code, std::string head,
-                           const NameAt& key, const std::vector<std::string>& candidates) {
-    std::optional<std::string_view> candidate = closest_name(key.name, candidates);
+                           const NameAt& key, NameList candidates) {
+    std::optional<std::string_view> candidate = context.closest(key.name, candidates);
     head += did_you_mean_suffix(".", candidate);
     add_fix_site(context, key, candidate);
     push_error(context, code, std::move(head), suggest_property(key.name, candidate));

@@ -13,6 +13,7 @@
 #include "schema/schema.h"
 #include "validator/diagnostics.h"
 #include "validator/scope.h"
+#include "validator/suggestion_index.h"
 
 namespace tarnwick {
 
@@ -71,7 +72,10 @@ struct KeyPlaces {
 
 class ValidationContext {
   public:
-    explicit ValidationContext(const Schema& schema) : schema(schema) {}
+    // `suggestions`, when given, is the index made for `schema` and outlives the context;
+    // otherwise the context makes its own lists, on first need.
+    explicit ValidationContext(const Schema& schema, const SuggestionIndex* suggestions = nullptr)
+        : schema(schema), shared_suggestions_(suggestions) {}
 
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
@@ -95,13 +99,12 @@ class ValidationContext {
     std::uint64_t steps = 0;
     std::uint64_t work() const { return steps + scope.steps(); }
 
-    // The sorted candidate lists; made on first use, since most queries need none.
-    const std::vector<std::string>& node_labels();
-    const std::vector<std::string>& rel_types();
+    // The closest name to `name` in the schema's listing `list`, as `closest_name` finds it.
+    std::optional<std::string_view> closest(std::string_view name, NameList list);
 
   private:
-    std::optional<std::vector<std::string>> node_labels_;
-    std::optional<std::vector<std::string>> rel_types_;
+    const SuggestionIndex* shared_suggestions_;
+    std::optional<SuggestionIndex> own_suggestions_;  // made on first use: most queries need none
 };
 
 void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
@@ -109,12 +112,12 @@ void push_error(ValidationContext& context, DiagnosticCode code, std::string mes
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message);
 
 // Unknown label or type `name` (E201, E202, E203, E211): "{head}:{name}{suffix}" with a
-// suggestion over `candidates` and a fix site for the name.
+// suggestion from `candidates` and a fix site for the name.
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
-                       const NameAt& name, const std::vector<std::string>& candidates);
+                       const NameAt& name, NameList candidates);
 
-// Unknown property key (E301 to E304): "{head}{suffix}" with a suggestion over `candidates`.
+// Unknown property key (E301 to E304): "{head}{suffix}" with a suggestion from `candidates`.
 void push_unknown_property(ValidationContext& context, DiagnosticCode code, std::string head,
-                           const NameAt& key, const std::vector<std::string>& candidates);
+                           const NameAt& key, NameList candidates);
 
 }  // namespace tarnwick

@@ -81,7 +81,7 @@ const KnownType& reported_type(ValidationContext& context, const std::vector<Kno
     const KnownType* first = nullptr;
     for (const KnownType& type : types) {
         if (!type.tested) continue;
-        if (closest_name(key, context.schema.rel_properties(type.name))) return type;
+        if (context.closest(key, NameList::rel_properties(type.name))) return type;
         if (!first) first = &type;
     }
     return *first;
@@ -124,7 +124,7 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
                     head += type.name;
                     push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
                                           std::move(head), pattern_key_at(relationship, key),
-                                          context.schema.rel_properties(type.name));
+                                          NameList::rel_properties(type.name));
                 }
             }
         }
@@ -152,7 +152,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
         } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
                               "Unknown node label: ", node_label_at(node, i),
-                              context.node_labels());
+                              NameList::node_labels());
         }
     }
     if (!map) return;
@@ -165,7 +165,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
             head += "for node label :";
             head += label;
             push_unknown_property(context, DiagnosticCode::UnknownNodeProperty, std::move(head),
-                                  pattern_key_at(node, key), context.schema.node_properties(label));
+                                  pattern_key_at(node, key), NameList::node_properties(label));
         }
     }
 }
@@ -190,7 +190,7 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
         if (!context.schema.has_rel_type(relationship.types[i])) {
             push_unknown_name(context, DiagnosticCode::UnknownRelType,
                               "Unknown relationship type: ", rel_type_at(relationship, i),
-                              context.rel_types());
+                              NameList::rel_types());
         } else if (!checked_known) {
             checked_known = true;
             check_known_types(context, relationship, known, left_labels, right_labels);
@@ -246,8 +246,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
                 head += "' with label :";
                 head += name.name;
                 push_unknown_property(context, DiagnosticCode::UnknownNodePropertyOnVar,
-                                      std::move(head), key,
-                                      context.schema.node_properties(name.name));
+                                      std::move(head), key, NameList::node_properties(name.name));
             }
             return;
         }
@@ -267,7 +266,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             head += "' with relationship type :";
             head += type.name;
             push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head),
-                                  key, context.schema.rel_properties(type.name));
+                                  key, NameList::rel_properties(type.name));
         }
     });
 }

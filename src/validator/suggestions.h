@@ -1,10 +1,13 @@
 // "Did you mean" search over a sorted candidate list, and the suggestions built from it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "validator/diagnostics.h"
 
@@ -17,6 +20,34 @@ std::optional<std::string_view> closest_name(std::string_view name,
                                              std::span<const std::string> candidates);
 std::optional<std::string_view> closest_name(std::string_view name,
                                              std::span<const std::string_view> candidates);
+
+// A candidate list made ready for many searches: each candidate lower-cased once, grouped by
+// lower-cased byte length so a search visits only the lengths within reach. Immutable once
+// made, so any number of threads may search it at once.
+class CandidateList {
+  public:
+    // `candidates` in list order, each with the number the search gives back for it.
+    explicit CandidateList(std::span<const std::pair<std::string_view, std::uint32_t>> candidates);
+
+    // The number of the candidate `closest_name` would pick from the list, or nothing.
+    std::optional<std::uint32_t> closest(std::string_view name) const;
+
+  private:
+    // The entries of one lower-cased length: `begin` up to the next group's `begin`, their
+    // texts one after another from `offset` in `lowered_`.
+    struct Group {
+        std::size_t length;
+        std::size_t begin;
+        std::size_t offset;
+    };
+
+    // Entries by length, then list order; a signature tells which byte values a text holds.
+    std::string lowered_;
+    std::vector<std::uint64_t> signatures_;
+    std::vector<std::uint32_t> ranks_;  // place in list order
+    std::vector<std::uint32_t> ids_;    // what the search returns
+    std::vector<Group> groups_;         // by length, with an end marker past the last
+};
 
 // ", did you mean {prefix}{candidate}?", or empty without a candidate.
 std::string did_you_mean_suffix(std::string_view prefix, std::optional<std::string_view> candidate);

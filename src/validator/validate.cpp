@@ -27,14 +27,13 @@ ValidationResult failed_parse(ParseFailure failure) {
     return result;
 }
 
-}  // namespace
-
-ValidationResult validate_query(std::string_view query, const Schema& schema) {
+ValidationResult validate_with(std::string_view query, const Schema& schema,
+                               const SuggestionIndex* suggestions) {
     std::variant<Statement, ParseFailure> parsed = parse_for_validation(query);
     if (auto* failure = std::get_if<ParseFailure>(&parsed))
         return failed_parse(std::move(*failure));
     const Statement& statement = std::get<Statement>(parsed);
-    ValidationContext context(schema);
+    ValidationContext context(schema, suggestions);
     ValidationResult result;
     try {
         check_query(context, statement.query);
@@ -51,6 +50,17 @@ ValidationResult validate_query(std::string_view query, const Schema& schema) {
     result.warnings = std::move(context.warnings);
     result.diagnostics = std::move(context.diagnostics);
     return result;
+}
+
+}  // namespace
+
+ValidationResult validate_query(std::string_view query, const Schema& schema) {
+    return validate_with(query, schema, nullptr);
+}
+
+ValidationResult validate_query(std::string_view query, const Schema& schema,
+                                const SuggestionIndex& suggestions) {
+    return validate_with(query, schema, &suggestions);
 }
 
 }  // namespace tarnwick

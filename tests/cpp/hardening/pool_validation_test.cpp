@@ -9,6 +9,7 @@
 
 #include "schema/schema.h"
 #include "util/thread_pool.h"
+#include "validator/suggestion_index.h"
 #include "validator/validate.h"
 
 namespace tarnwick {
@@ -63,6 +64,9 @@ TEST(PoolValidation, ConcurrentBatchesMatchSerialValidation) {
         expected.push_back(summary(validate_query(q, shared_schema())));
     }
 
+    // Shared by every caller as a validator's batches share it; its lists are made while they
+    // run.
+    const SuggestionIndex suggestions(shared_schema());
     constexpr int kCallers = 4;
     std::vector<std::vector<ValidationResult>> got(kCallers);
     std::vector<std::thread> callers;
@@ -70,8 +74,9 @@ TEST(PoolValidation, ConcurrentBatchesMatchSerialValidation) {
         callers.emplace_back([&, c] {
             for (int round = 0; round < 3; ++round) {
                 got[c] = parallel_map<ValidationResult>(
-                    global_pool(), queries.size(),
-                    [&](std::size_t i) { return validate_query(queries[i], shared_schema()); });
+                    global_pool(), queries.size(), [&](std::size_t i) {
+                        return validate_query(queries[i], shared_schema(), suggestions);
+                    });
             }
         });
     }
