@@ -16,15 +16,16 @@ const std::vector<std::string>& ValidationContext::rel_types() {
 
 void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
                 std::optional<Suggestion> suggestion) {
-    context.errors.push_back(message);
+    Box<Suggestion> held;
+    if (suggestion) held = Box<Suggestion>(std::move(*suggestion));
     context.diagnostics.push_back(
-        Diagnostic{std::move(message), std::move(suggestion), std::nullopt, Severity::Error, code});
+        Diagnostic{std::move(message), std::move(held), std::nullopt, Severity::Error, code});
+    ++context.error_count;
 }
 
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message) {
-    context.warnings.push_back(message);
     context.diagnostics.push_back(
-        Diagnostic{std::move(message), std::nullopt, std::nullopt, Severity::Warning, code});
+        Diagnostic{std::move(message), {}, std::nullopt, Severity::Warning, code});
 }
 
 namespace {

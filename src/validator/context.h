@@ -73,9 +73,8 @@ class ValidationContext {
   public:
     explicit ValidationContext(const Schema& schema) : schema(schema) {}
 
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-    std::vector<Diagnostic> diagnostics;
+    std::vector<Diagnostic> diagnostics;  // errors and warnings, as raised
+    std::size_t error_count = 0;
     std::vector<FixSite> fix_sites;  // of the error diagnostics, in emission order
 
     const Schema& schema;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parser/syntax/box.h"
+
 namespace tarnwick {
 
 enum class Severity : std::uint8_t { Error = 0, Warning = 1 };
@@ -102,22 +104,74 @@ struct DiagnosticPosition {
     std::uint32_t column = 0;
 };
 
+// Held once per message: a result's lists of texts are read from its diagnostics.
 struct Diagnostic {
     std::string message;
-    std::optional<Suggestion> suggestion;
+    Box<Suggestion> suggestion;                  // on the heap: most diagnostics have none
     std::optional<DiagnosticPosition> position;  // only on a syntax error
     Severity severity = Severity::Error;
     DiagnosticCode code = DiagnosticCode::ParseError;
 };
 
+// The lists of texts of a result, each a selection of its diagnostics' messages.
+enum class MessageList : std::uint8_t { Errors, SyntaxErrors, SemanticErrors, Warnings };
+
 struct ValidationResult {
     bool is_valid = true;
-    std::vector<std::string> errors;
-    std::vector<std::string> syntax_errors;
-    std::vector<std::string> semantic_errors;
-    std::vector<std::string> warnings;
     std::optional<std::string> fixed_query;
     std::vector<Diagnostic> diagnostics;  // errors and warnings interleaved, as raised
+    std::size_t error_count = 0;          // diagnostics of Severity::Error
+
+    // The text gave no statement: its one diagnostic is the E101.
+    bool parse_failed() const {
+        return diagnostics.size() == 1 && diagnostics.front().code == DiagnosticCode::ParseError;
+    }
+    // Whether `d`, one of the diagnostics, has its message in `list`.
+    bool lists(MessageList list, const Diagnostic& d) const {
+        switch (list) {
+            case MessageList::Errors:
+                return d.severity == Severity::Error;
+            case MessageList::SyntaxErrors:
+                return d.severity == Severity::Error && parse_failed();
+            case MessageList::SemanticErrors:
+                return d.severity == Severity::Error && !parse_failed();
+            case MessageList::Warnings:
+                return d.severity == Severity::Warning;
+        }
+        return false;
+    }
+    std::size_t count(MessageList list) const {
+        switch (list) {
+            case MessageList::Errors:
+                return error_count;
+            case MessageList::SyntaxErrors:
+                return parse_failed() ? error_count : 0;
+            case MessageList::SemanticErrors:
+                return parse_failed() ? 0 : error_count;
+            case MessageList::Warnings:
+                return diagnostics.size() - error_count;
+        }
+        return 0;
+    }
+    // f(message) for each message of `list`, in order.
+    template <class F>
+    void for_each_message(MessageList list, F&& f) const {
+        if (count(list) == 0) return;
+        for (const Diagnostic& d : diagnostics)
+            if (lists(list, d)) f(d.message);
+    }
+    std::vector<std::string> messages(MessageList list) const {
+        std::vector<std::string> out;
+        out.reserve(count(list));
+        for_each_message(list, [&](const std::string& m) { out.push_back(m); });
+        return out;
+    }
+    std::vector<std::string> errors() const { return messages(MessageList::Errors); }
+    std::vector<std::string> syntax_errors() const { return messages(MessageList::SyntaxErrors); }
+    std::vector<std::string> semantic_errors() const {
+        return messages(MessageList::SemanticErrors);
+    }
+    std::vector<std::string> warnings() const { return messages(MessageList::Warnings); }
 };
 
 }  // namespace tarnwick

@@ -287,10 +287,10 @@ TEST(ResultTest, ParseFailureGivesOneE101) {
     EXPECT_FALSE(d.suggestion);
     ASSERT_TRUE(d.position);
     EXPECT_EQ(d.position->line, 1u);
-    EXPECT_EQ(r.errors, std::vector<std::string>{d.message});
-    EXPECT_EQ(r.syntax_errors, r.errors);
-    EXPECT_TRUE(r.semantic_errors.empty());
-    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(r.errors(), std::vector<std::string>{d.message});
+    EXPECT_EQ(r.syntax_errors(), r.errors());
+    EXPECT_TRUE(r.semantic_errors().empty());
+    EXPECT_TRUE(r.warnings().empty());
     EXPECT_FALSE(r.fixed_query);
 }
 
@@ -301,25 +301,25 @@ TEST(ResultTest, ListsFollowDiagnostics) {
     EXPECT_EQ(r.diagnostics[0].severity, Severity::Warning);
     EXPECT_EQ(r.diagnostics[1].severity, Severity::Error);
     EXPECT_EQ(r.diagnostics[2].severity, Severity::Warning);
-    EXPECT_EQ(r.errors, std::vector<std::string>{"Variable 'x' is not bound in this scope"});
-    EXPECT_EQ(r.semantic_errors, r.errors);
-    EXPECT_TRUE(r.syntax_errors.empty());
-    EXPECT_EQ(r.warnings.size(), 2u);
-    EXPECT_EQ(r.warnings[0], r.diagnostics[0].message);
+    EXPECT_EQ(r.errors(), std::vector<std::string>{"Variable 'x' is not bound in this scope"});
+    EXPECT_EQ(r.semantic_errors(), r.errors());
+    EXPECT_TRUE(r.syntax_errors().empty());
+    EXPECT_EQ(r.warnings().size(), 2u);
+    EXPECT_EQ(r.warnings()[0], r.diagnostics[0].message);
     for (const Diagnostic& d : r.diagnostics) EXPECT_FALSE(d.position);
 }
 
 TEST(ResultTest, CleanAndWarningOnlyQueries) {
     ValidationResult clean = validate_query("MATCH (n:Person) RETURN n.name", movie_schema());
     EXPECT_TRUE(clean.is_valid);
-    EXPECT_TRUE(clean.errors.empty());
-    EXPECT_TRUE(clean.warnings.empty());
+    EXPECT_TRUE(clean.errors().empty());
+    EXPECT_TRUE(clean.warnings().empty());
     EXPECT_TRUE(clean.diagnostics.empty());
     EXPECT_FALSE(clean.fixed_query);
 
     ValidationResult warned = validate_query("MATCH (n) RETURN n", movie_schema());
     EXPECT_TRUE(warned.is_valid);
-    EXPECT_EQ(warned.warnings.size(), 1u);
+    EXPECT_EQ(warned.warnings().size(), 1u);
     EXPECT_FALSE(warned.fixed_query);
 }
 
