@@ -73,7 +73,7 @@ class ValidationContext {
   public:
     explicit ValidationContext(const Schema& schema) : schema(schema) {}
 
-    std::vector<Diagnostic> diagnostics;  // errors and warnings, as raised
+    DiagnosticList diagnostics;  // errors and warnings, as raised
     std::size_t error_count = 0;
     std::vector<FixSite> fix_sites;  // of the error diagnostics, in emission order
 

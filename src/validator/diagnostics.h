@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,14 +115,65 @@ struct Diagnostic {
     DiagnosticCode code = DiagnosticCode::ParseError;
 };
 
+// Diagnostics in the order raised. A long list is held in blocks of one size, so it grows
+// without a copy of itself standing beside it; a short one is one vector.
+class DiagnosticList {
+  public:
+    static constexpr std::size_t kBlock = 512;
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Diagnostic;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Diagnostic*;
+        using reference = const Diagnostic&;
+        const_iterator(const DiagnosticList& list, std::size_t at) : list_(&list), at_(at) {}
+        const Diagnostic& operator*() const { return (*list_)[at_]; }
+        const Diagnostic* operator->() const { return &(*list_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+      private:
+        const DiagnosticList* list_;
+        std::size_t at_;
+    };
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void push_back(Diagnostic diagnostic) {
+        if (size_ < kBlock) {
+            head_.push_back(std::move(diagnostic));
+        } else {
+            if ((size_ - kBlock) % kBlock == 0) tail_.emplace_back().reserve(kBlock);
+            tail_.back().push_back(std::move(diagnostic));
+        }
+        ++size_;
+    }
+    const Diagnostic& operator[](std::size_t i) const {
+        return i < kBlock ? head_[i] : tail_[(i - kBlock) / kBlock][(i - kBlock) % kBlock];
+    }
+    const Diagnostic& front() const { return head_.front(); }
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size_}; }
+
+  private:
+    std::vector<Diagnostic> head_;               // the first kBlock
+    std::vector<std::vector<Diagnostic>> tail_;  // the rest, kBlock a block
+    std::size_t size_ = 0;
+};
+
 // The lists of texts of a result, each a selection of its diagnostics' messages.
 enum class MessageList : std::uint8_t { Errors, SyntaxErrors, SemanticErrors, Warnings };
 
 struct ValidationResult {
     bool is_valid = true;
     std::optional<std::string> fixed_query;
-    std::vector<Diagnostic> diagnostics;  // errors and warnings interleaved, as raised
-    std::size_t error_count = 0;          // diagnostics of Severity::Error
+    DiagnosticList diagnostics;   // errors and warnings interleaved, as raised
+    std::size_t error_count = 0;  // diagnostics of Severity::Error
 
     // The text gave no statement: its one diagnostic is the E101.
     bool parse_failed() const {
