@@ -120,6 +120,7 @@ bool is_star(std::string_view text) {
 
 void add_projection_items(const ParseTree& tree, Index node, std::vector<ProjectionItem>& items) {
     if (is_star(tree.node_text(node))) return;
+    items.reserve(count_children(tree, node, Rule::return_item));
     for (Index c : children(tree, node)) {
         if (tree.rule(c) != Rule::return_item) continue;
         const Index value = child_at(tree, c, 0);
