@@ -86,7 +86,7 @@ struct SortItem {
 
 struct ProjectionItem {
     Expression expression;
-    std::optional<std::string> alias;
+    Box<std::string> alias;  // boxed: a long list of bare items carries no room for one
 };
 
 // As with patterns, the optional parts are boxed: a bare "WITH *" stays small.
