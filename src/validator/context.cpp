@@ -16,6 +16,7 @@ const std::vector<std::string>& ValidationContext::rel_types() {
 
 void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
                 std::optional<Suggestion> suggestion) {
+    message.shrink_to_fit();  // kept as long as the result: no room left from building it
     Box<Suggestion> held;
     if (suggestion) held = Box<Suggestion>(std::move(*suggestion));
     context.diagnostics.push_back(
@@ -24,6 +25,7 @@ void push_error(ValidationContext& context, DiagnosticCode code, std::string mes
 }
 
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message) {
+    message.shrink_to_fit();
     context.diagnostics.push_back(
         Diagnostic{std::move(message), {}, std::nullopt, Severity::Warning, code});
 }
