@@ -309,6 +309,32 @@ TEST(ResultTest, ListsFollowDiagnostics) {
     for (const Diagnostic& d : r.diagnostics) EXPECT_FALSE(d.position);
 }
 
+// Many findings, warnings and errors taking turns: the lists and the diagnostics agree, in order,
+// past the first blocks of the list.
+TEST(ResultTest, ListsFollowManyDiagnostics) {
+    constexpr std::size_t kParts = 1300;
+    std::string query;
+    std::vector<std::string> errors;
+    for (std::size_t i = 0; i < kParts; ++i) {
+        const std::string name = "a" + std::to_string(i);
+        query += "MATCH () WITH 1 AS " + name + ", 2 AS " + name + " ";
+        errors.push_back("Duplicate projection name '" + name + "' in RETURN/WITH");
+    }
+    ValidationResult r = validate_query(query + "RETURN 1", movie_schema());
+    ASSERT_EQ(r.diagnostics.size(), 2 * kParts);
+    EXPECT_EQ(r.error_count, kParts);
+    EXPECT_EQ(r.errors(), errors);
+    EXPECT_EQ(r.semantic_errors(), errors);
+    EXPECT_EQ(r.warnings(), std::vector<std::string>(kParts, kW201));
+    std::size_t i = 0;
+    for (const Diagnostic& d : r.diagnostics) {
+        EXPECT_EQ(&d, &r.diagnostics[i]);
+        EXPECT_EQ(d.message, i % 2 ? errors[i / 2] : kW201) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, 2 * kParts);
+}
+
 TEST(ResultTest, CleanAndWarningOnlyQueries) {
     ValidationResult clean = validate_query("MATCH (n:Person) RETURN n.name", movie_schema());
     EXPECT_TRUE(clean.is_valid);
