@@ -71,6 +71,13 @@ SHAPES = {
     "map_literal": lambda n: repeat("RETURN {", lambda i: f"k{i}: {i % 1000}", ", ", "}", n),
     "nested_parens": lambda n: repeat("RETURN [", lambda i: "(" * NEST + "1" + ")" * NEST,
                                       ", ", "]", n),
+    # Densely written: short items, no blanks.
+    "empty_nodes": lambda n: repeat("MATCH ", lambda i: "()", ",", " RETURN 1", n),
+    "bare_hops": lambda n: repeat("MATCH ()", lambda i: "-->()", "", " RETURN 1", n),
+    "with_stars": lambda n: repeat("MATCH (a) ", lambda i: "WITH*", "", " RETURN a", n),
+    # A finding every few bytes: an E502 per item, a W201 per MATCH.
+    "duplicate_aliases": lambda n: repeat("WITH 1 AS a RETURN a", lambda i: ",a", "", "", n),
+    "scan_warnings": lambda n: repeat("", lambda i: "MATCH ()", " ", " RETURN 1", n),
 }
 
 SIZES = {"10k": 10_000, "100k": 100_000, "1m": 1_000_000}

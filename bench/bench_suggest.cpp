@@ -151,9 +151,10 @@ double seconds_per_call(Run&& run) {
 }
 
 void check(const tarnwick::ValidationResult& result, std::size_t errors) {
-    if (result.errors.size() != errors) {
-        std::fprintf(stderr, "expected %zu errors, got %zu: %s\n", errors, result.errors.size(),
-                     result.errors.empty() ? "" : result.errors[0].c_str());
+    if (result.error_count != errors) {
+        const std::vector<std::string> texts = result.errors();
+        std::fprintf(stderr, "expected %zu errors, got %zu: %s\n", errors, result.error_count,
+                     texts.empty() ? "" : texts[0].c_str());
         std::exit(1);
     }
 }

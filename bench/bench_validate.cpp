@@ -119,7 +119,7 @@ double best_seconds(int reps, Run&& run) {
 double seconds_per_validation(const std::string& query, const tarnwick::Schema& schema, int reps) {
     return best_seconds(reps, [&] {
         tarnwick::ValidationResult r = tarnwick::validate_query(query, schema);
-        if (!r.syntax_errors.empty()) {
+        if (!r.syntax_errors().empty()) {
             std::fprintf(stderr, "query does not parse: %s\n", query.c_str());
             std::exit(1);
         }

@@ -20,8 +20,8 @@ void check(bool condition) {
 }
 
 void check_result(const ValidationResult& r) {
-    check(r.is_valid == r.errors.empty());
-    check(r.errors.size() == r.syntax_errors.size() + r.semantic_errors.size());
+    check(r.is_valid == r.errors().empty());
+    check(r.errors().size() == r.syntax_errors().size() + r.semantic_errors().size());
     std::size_t errors = 0;
     std::size_t warnings = 0;
     for (const Diagnostic& d : r.diagnostics) {
@@ -30,9 +30,9 @@ void check_result(const ValidationResult& r) {
               (tarnwick::code_string(d.code)[0] == 'E' ? Severity::Error : Severity::Warning));
         if (d.position) check(d.code == DiagnosticCode::ParseError && d.position->line >= 1);
     }
-    check(errors == r.errors.size());
-    check(warnings == r.warnings.size());
-    if (!r.syntax_errors.empty()) {
+    check(errors == r.error_count && errors == r.errors().size());
+    check(warnings == r.warnings().size());
+    if (!r.syntax_errors().empty()) {
         check(r.diagnostics.size() == 1 && r.diagnostics[0].code == DiagnosticCode::ParseError);
         check(!r.fixed_query);
     }

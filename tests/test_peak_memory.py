@@ -4,7 +4,13 @@ Each shape runs in a fresh interpreter; the peak resident size is read before an
 validate, validate_batch and parse_query of one text of a few hundred kilobytes. The bound
 is generous (typical figures are a third of it), and well under the 500 to 750 bytes a
 byte that one parse-tree record per grammar node cost here.
+
+Densely written text (a few bytes an item, no blanks) is measured one entry per interpreter,
+from a reset peak: under 100 bytes a byte where its findings do not grow with it, under 150
+where every item raises one (each message held once). The findings are counted as well, so
+a low figure never comes from findings gone missing.
 """
+import json
 import os
 import subprocess
 import sys
@@ -45,3 +51,57 @@ def test_peak_memory_per_byte_of_text(name, head, item, tail):
     assert done.returncode == 0, done.stderr[-2000:]
     per_byte = float(done.stdout)
     assert per_byte < BYTES_PER_BYTE, f"{name}: {per_byte:.0f} bytes of peak memory a byte"
+
+
+DENSE_SIZE = 1_000_000
+DENSE_BOUND = 100
+FINDING_BOUND = 150
+
+# name, head, item, tail, bound, (errors, warnings) for k items
+DENSE = [
+    ("empty_nodes", "MATCH ()", ",()", " RETURN 1", DENSE_BOUND, lambda k: (0, 2)),  # W101, W201
+    ("bare_hops", "MATCH ()", "-->()", " RETURN 1", DENSE_BOUND, lambda k: (0, 1)),
+    ("with_stars", "MATCH (a) ", "WITH*", " RETURN a", DENSE_BOUND, lambda k: (0, 1)),
+    ("duplicate_aliases", "WITH 1 AS a RETURN a", ",a", "", FINDING_BOUND, lambda k: (k, 0)),
+    ("scan_warnings", "", "MATCH () ", "RETURN 1", FINDING_BOUND, lambda k: (0, k)),
+]
+
+DENSE_CHILD = """
+import ctypes, json, re, sys, _tarnwick as t
+def status(field):
+    with open("/proc/self/status") as f:
+        return int(re.search(field + r":\\s+(\\d+)", f.read()).group(1)) * 1024
+head, item, tail, size, entry = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+query = head + item * (size // len(item)) + tail
+v = t.Tarnwick(t.Schema({"Person": ["name"]}, {}))
+v.validate("RETURN 1"); v.validate_batch(["RETURN 1"]); t.parse_query("RETURN 1")
+call = {"validate": lambda: v.validate(query),
+        "validate_batch": lambda: v.validate_batch([query])[0],
+        "parse_query": lambda: t.parse_query(query)}[entry]
+ctypes.CDLL(None).malloc_trim(0)
+with open("/proc/self/clear_refs", "w") as f:
+    f.write("5")  # the peak starts again from the resident size
+before = status("VmRSS")
+r = call()
+out = {"per_byte": (status("VmHWM") - before) / len(query), "valid": r.is_valid}
+if entry != "parse_query":
+    out["findings"] = [len(r.errors), len(r.warnings)]
+print(json.dumps(out))
+"""
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="VmHWM and clear_refs of Linux")
+@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the sanitizer's shadow memory and quarantine swamp the figure")
+@pytest.mark.parametrize("entry", ["validate", "validate_batch", "parse_query"])
+@pytest.mark.parametrize("name,head,item,tail,bound,findings", DENSE, ids=[s[0] for s in DENSE])
+def test_dense_text_peak_memory_per_byte(name, head, item, tail, bound, findings, entry):
+    done = subprocess.run([sys.executable, "-c", DENSE_CHILD, head, item, tail, str(DENSE_SIZE),
+                           entry], capture_output=True, text=True, timeout=600)
+    assert done.returncode == 0, done.stderr[-2000:]
+    out = json.loads(done.stdout)
+    errors, warnings = findings(DENSE_SIZE // len(item))
+    assert out["valid"] == (errors == 0 or entry == "parse_query")
+    if entry != "parse_query":
+        assert out["findings"] == [errors, warnings]
+    assert out["per_byte"] < bound, f"{name} {entry}: {out['per_byte']:.0f} bytes a byte"

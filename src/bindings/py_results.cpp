@@ -127,6 +127,16 @@ PyMethodDef diagnostic_methods[] = {
 
 // --- ValidationResult ---------------------------------------------------------------------
 
+// A new list of new str objects: the messages of `which`, read from the diagnostics.
+Ref message_list(const ValidationResult& r, MessageList which) {
+    Ref list = result(PyList_New(static_cast<Py_ssize_t>(r.count(which))));
+    Py_ssize_t index = 0;
+    r.for_each_message(which, [&](const std::string& message) {
+        PyList_SET_ITEM(list.get(), index++, to_python(message).release());
+    });
+    return list;
+}
+
 Ref diagnostics_list(const ValidationResult& r) {
     Ref list = result(PyList_New(static_cast<Py_ssize_t>(r.diagnostics.size())));
     for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
@@ -139,10 +149,10 @@ Ref diagnostics_list(const ValidationResult& r) {
 Ref result_to_dict(const ValidationResult& r) {
     Ref dict = result(PyDict_New());
     set_item(dict.get(), "is_valid", to_python(r.is_valid));
-    set_item(dict.get(), "errors", text_list(r.errors));
-    set_item(dict.get(), "syntax_errors", text_list(r.syntax_errors));
-    set_item(dict.get(), "semantic_errors", text_list(r.semantic_errors));
-    set_item(dict.get(), "warnings", text_list(r.warnings));
+    set_item(dict.get(), "errors", message_list(r, MessageList::Errors));
+    set_item(dict.get(), "syntax_errors", message_list(r, MessageList::SyntaxErrors));
+    set_item(dict.get(), "semantic_errors", message_list(r, MessageList::SemanticErrors));
+    set_item(dict.get(), "warnings", message_list(r, MessageList::Warnings));
     set_item(dict.get(), "fixed_query", optional_text(r.fixed_query));
     Ref diagnostics = result(PyList_New(static_cast<Py_ssize_t>(r.diagnostics.size())));
     for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
@@ -153,9 +163,9 @@ Ref result_to_dict(const ValidationResult& r) {
     return dict;
 }
 
-void write_texts(JsonWriter& json, const std::vector<std::string>& texts) {
+void write_texts(JsonWriter& json, const ValidationResult& r, MessageList which) {
     json.begin_array();
-    for (const std::string& text : texts) json.string(text);
+    r.for_each_message(which, [&](const std::string& message) { json.string(message); });
     json.end_array();
 }
 
@@ -165,13 +175,13 @@ std::string result_to_json(const ValidationResult& r) {
     json.begin_object(true);
     json.key("is_valid").boolean(r.is_valid);
     json.key("errors");
-    write_texts(json, r.errors);
+    write_texts(json, r, MessageList::Errors);
     json.key("syntax_errors");
-    write_texts(json, r.syntax_errors);
+    write_texts(json, r, MessageList::SyntaxErrors);
     json.key("semantic_errors");
-    write_texts(json, r.semantic_errors);
+    write_texts(json, r, MessageList::SemanticErrors);
     json.key("warnings");
-    write_texts(json, r.warnings);
+    write_texts(json, r, MessageList::Warnings);
     json.key("fixed_query");
     if (r.fixed_query) {
         json.string(*r.fixed_query);
@@ -201,12 +211,10 @@ std::string result_to_json(const ValidationResult& r) {
     return json.take();
 }
 
-template <auto Field>
+template <MessageList Which>
 PyObject* result_texts(PyObject* self, void*) {
-    return trap([&] {
-        auto r = validation_result_class.shared(self);
-        return text_list((*r).*Field).release();
-    });
+    return trap(
+        [&] { return message_list(*validation_result_class.shared(self), Which).release(); });
 }
 
 PyObject* result_is_valid(PyObject* self, void*) {
@@ -241,7 +249,7 @@ PyObject* result_repr(PyObject* self) {
         auto r = validation_result_class.shared(self);
         std::string text = "ValidationResult(is_valid=";
         text += r->is_valid ? "true" : "false";
-        text += ", errors=" + quoted_list(r->errors) + ")";
+        text += ", errors=" + quoted_list(r->errors()) + ")";
         return to_python(text).release();
     });
 }
@@ -251,20 +259,19 @@ int result_truth(PyObject* self) {
 }
 
 Py_ssize_t result_length(PyObject* self) {
-    return trap([&] {
-        return static_cast<Py_ssize_t>(validation_result_class.shared(self)->errors.size());
-    });
+    return trap(
+        [&] { return static_cast<Py_ssize_t>(validation_result_class.shared(self)->error_count); });
 }
-
-using R = ValidationResult;
 
 PyGetSetDef result_attributes[] = {
     attribute("is_valid", result_is_valid, nullptr),
-    attribute("errors", result_texts<&R::errors>, "All errors (syntax + semantic combined)."),
-    attribute("syntax_errors", result_texts<&R::syntax_errors>, "Parse/syntax errors only."),
-    attribute("semantic_errors", result_texts<&R::semantic_errors>,
+    attribute("errors", result_texts<MessageList::Errors>,
+              "All errors (syntax + semantic combined)."),
+    attribute("syntax_errors", result_texts<MessageList::SyntaxErrors>,
+              "Parse/syntax errors only."),
+    attribute("semantic_errors", result_texts<MessageList::SemanticErrors>,
               "Schema-level semantic errors only."),
-    attribute("warnings", result_texts<&R::warnings>,
+    attribute("warnings", result_texts<MessageList::Warnings>,
               "Advisory warnings: not errors; the query still runs but may be slow or "
               "incorrect."),
     attribute("fixed_query", result_fixed_query,

@@ -12,15 +12,18 @@ std::optional<std::string_view> ValidationContext::closest(std::string_view name
 
 void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
                 std::optional<Suggestion> suggestion) {
-    context.errors.push_back(message);
+    message.shrink_to_fit();  // kept as long as the result: no room left from building it
+    Box<Suggestion> held;
+    if (suggestion) held = Box<Suggestion>(std::move(*suggestion));
     context.diagnostics.push_back(
-        Diagnostic{std::move(message), std::move(suggestion), std::nullopt, Severity::Error, code});
+        Diagnostic{std::move(message), std::move(held), std::nullopt, Severity::Error, code});
+    ++context.error_count;
 }
 
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message) {
-    context.warnings.push_back(message);
+    message.shrink_to_fit();
     context.diagnostics.push_back(
-        Diagnostic{std::move(message), std::nullopt, std::nullopt, Severity::Warning, code});
+        Diagnostic{std::move(message), {}, std::nullopt, Severity::Warning, code});
 }
 
 namespace {

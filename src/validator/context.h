@@ -77,9 +77,8 @@ class ValidationContext {
     explicit ValidationContext(const Schema& schema, const SuggestionIndex* suggestions = nullptr)
         : schema(schema), shared_suggestions_(suggestions) {}
 
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-    std::vector<Diagnostic> diagnostics;
+    DiagnosticList diagnostics;  // errors and warnings, as raised
+    std::size_t error_count = 0;
     std::vector<FixSite> fix_sites;  // of the error diagnostics, in emission order
 
     const Schema& schema;

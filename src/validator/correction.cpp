@@ -5,7 +5,7 @@
 namespace tarnwick {
 
 std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
-    const std::vector<Diagnostic>& diagnostics) {
+    const DiagnosticList& diagnostics) {
     std::vector<std::reference_wrapper<const Diagnostic>> errors;
     for (const Diagnostic& d : diagnostics) {
         if (d.severity == Severity::Error) errors.push_back(std::cref(d));
@@ -14,7 +14,7 @@ std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
 }
 
 std::optional<std::string> corrected_query(std::string_view query,
-                                           const std::vector<Diagnostic>& diagnostics,
+                                           const DiagnosticList& diagnostics,
                                            const std::vector<FixSite>& sites) {
     for (const Diagnostic& d : error_diagnostics(diagnostics)) {
         if (!d.suggestion) return std::nullopt;

@@ -14,14 +14,14 @@ namespace tarnwick {
 
 // The error-severity entries of `diagnostics`, in order.
 std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
-    const std::vector<Diagnostic>& diagnostics);
+    const DiagnosticList& diagnostics);
 
 // Absent when some error has no suggestion. Otherwise the query with each fix site's name
 // replaced once, in place: strings, comments and other names stay as written. Where two
 // diagnostics fix the same name, the first one raised decides. `sites` are places in `query`,
 // the text the checked tree was built from.
 std::optional<std::string> corrected_query(std::string_view query,
-                                           const std::vector<Diagnostic>& diagnostics,
+                                           const DiagnosticList& diagnostics,
                                            const std::vector<FixSite>& sites);
 
 }  // namespace tarnwick

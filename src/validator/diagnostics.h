@@ -2,11 +2,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "parser/syntax/box.h"
 
 namespace tarnwick {
 
@@ -102,22 +106,125 @@ struct DiagnosticPosition {
     std::uint32_t column = 0;
 };
 
+// Held once per message: a result's lists of texts are read from its diagnostics.
 struct Diagnostic {
     std::string message;
-    std::optional<Suggestion> suggestion;
+    Box<Suggestion> suggestion;                  // on the heap: most diagnostics have none
     std::optional<DiagnosticPosition> position;  // only on a syntax error
     Severity severity = Severity::Error;
     DiagnosticCode code = DiagnosticCode::ParseError;
 };
 
+// Diagnostics in the order raised. A long list is held in blocks of one size, so it grows
+// without a copy of itself standing beside it; a short one is one vector.
+class DiagnosticList {
+  public:
+    static constexpr std::size_t kBlock = 512;
+
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Diagnostic;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Diagnostic*;
+        using reference = const Diagnostic&;
+        const_iterator(const DiagnosticList& list, std::size_t at) : list_(&list), at_(at) {}
+        const Diagnostic& operator*() const { return (*list_)[at_]; }
+        const Diagnostic* operator->() const { return &(*list_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+      private:
+        const DiagnosticList* list_;
+        std::size_t at_;
+    };
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void push_back(Diagnostic diagnostic) {
+        if (size_ < kBlock) {
+            head_.push_back(std::move(diagnostic));
+        } else {
+            if ((size_ - kBlock) % kBlock == 0) tail_.emplace_back().reserve(kBlock);
+            tail_.back().push_back(std::move(diagnostic));
+        }
+        ++size_;
+    }
+    const Diagnostic& operator[](std::size_t i) const {
+        return i < kBlock ? head_[i] : tail_[(i - kBlock) / kBlock][(i - kBlock) % kBlock];
+    }
+    const Diagnostic& front() const { return head_.front(); }
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size_}; }
+
+  private:
+    std::vector<Diagnostic> head_;               // the first kBlock
+    std::vector<std::vector<Diagnostic>> tail_;  // the rest, kBlock a block
+    std::size_t size_ = 0;
+};
+
+// The lists of texts of a result, each a selection of its diagnostics' messages.
+enum class MessageList : std::uint8_t { Errors, SyntaxErrors, SemanticErrors, Warnings };
+
 struct ValidationResult {
     bool is_valid = true;
-    std::vector<std::string> errors;
-    std::vector<std::string> syntax_errors;
-    std::vector<std::string> semantic_errors;
-    std::vector<std::string> warnings;
     std::optional<std::string> fixed_query;
-    std::vector<Diagnostic> diagnostics;  // errors and warnings interleaved, as raised
+    DiagnosticList diagnostics;   // errors and warnings interleaved, as raised
+    std::size_t error_count = 0;  // diagnostics of Severity::Error
+
+    // The text gave no statement: its one diagnostic is the E101.
+    bool parse_failed() const {
+        return diagnostics.size() == 1 && diagnostics.front().code == DiagnosticCode::ParseError;
+    }
+    // Whether `d`, one of the diagnostics, has its message in `list`.
+    bool lists(MessageList list, const Diagnostic& d) const {
+        switch (list) {
+            case MessageList::Errors:
+                return d.severity == Severity::Error;
+            case MessageList::SyntaxErrors:
+                return d.severity == Severity::Error && parse_failed();
+            case MessageList::SemanticErrors:
+                return d.severity == Severity::Error && !parse_failed();
+            case MessageList::Warnings:
+                return d.severity == Severity::Warning;
+        }
+        return false;
+    }
+    std::size_t count(MessageList list) const {
+        switch (list) {
+            case MessageList::Errors:
+                return error_count;
+            case MessageList::SyntaxErrors:
+                return parse_failed() ? error_count : 0;
+            case MessageList::SemanticErrors:
+                return parse_failed() ? 0 : error_count;
+            case MessageList::Warnings:
+                return diagnostics.size() - error_count;
+        }
+        return 0;
+    }
+    // f(message) for each message of `list`, in order.
+    template <class F>
+    void for_each_message(MessageList list, F&& f) const {
+        if (count(list) == 0) return;
+        for (const Diagnostic& d : diagnostics)
+            if (lists(list, d)) f(d.message);
+    }
+    std::vector<std::string> messages(MessageList list) const {
+        std::vector<std::string> out;
+        out.reserve(count(list));
+        for_each_message(list, [&](const std::string& m) { out.push_back(m); });
+        return out;
+    }
+    std::vector<std::string> errors() const { return messages(MessageList::Errors); }
+    std::vector<std::string> syntax_errors() const { return messages(MessageList::SyntaxErrors); }
+    std::vector<std::string> semantic_errors() const {
+        return messages(MessageList::SemanticErrors);
+    }
+    std::vector<std::string> warnings() const { return messages(MessageList::Warnings); }
 };
 
 }  // namespace tarnwick

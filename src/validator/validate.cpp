@@ -16,10 +16,9 @@ namespace {
 ValidationResult failed_parse(ParseFailure failure) {
     ValidationResult result;
     result.is_valid = false;
-    result.errors.push_back(failure.message);
-    result.syntax_errors.push_back(failure.message);
-    Diagnostic diagnostic{std::move(failure.message), std::nullopt, std::nullopt, Severity::Error,
-                          DiagnosticCode::ParseError};
+    result.error_count = 1;
+    Diagnostic diagnostic{
+        std::move(failure.message), {}, std::nullopt, Severity::Error, DiagnosticCode::ParseError};
     if (failure.position) {
         diagnostic.position = DiagnosticPosition{failure.position->line, failure.position->column};
     }
@@ -37,7 +36,7 @@ ValidationResult validate_with(std::string_view query, const Schema& schema,
     ValidationResult result;
     try {
         check_query(context, statement.query);
-        result.is_valid = context.errors.empty();
+        result.is_valid = context.error_count == 0;
         if (!result.is_valid) {
             result.fixed_query = corrected_query(query, context.diagnostics, context.fix_sites);
         }
@@ -45,9 +44,7 @@ ValidationResult validate_with(std::string_view query, const Schema& schema,
         // The checks ran low on stack: reported as the builder would have.
         return failed_parse({CypherError::parse(kStackStopMessage).display(), std::nullopt});
     }
-    result.errors = context.errors;
-    result.semantic_errors = std::move(context.errors);
-    result.warnings = std::move(context.warnings);
+    result.error_count = context.error_count;
     result.diagnostics = std::move(context.diagnostics);
     return result;
 }

@@ -43,18 +43,20 @@ struct HopRange {
 
 enum class Direction : std::uint8_t { Outgoing, Incoming, Undirected };
 
+// The parts that most patterns lack are held on the heap (an empty box when absent), so a
+// bare "()" or "-->" costs little.
 struct NodePattern {
     std::optional<std::string> variable;
     std::vector<std::string> labels;
-    std::optional<Properties> properties;
+    Box<Properties> properties;
     std::vector<TextOffset> label_offsets;  // one per label
 };
 
 struct RelationshipPattern {
     std::optional<std::string> variable;
     std::vector<std::string> types;
-    std::optional<Properties> properties;
-    std::optional<HopRange> range;  // present exactly when "*" was written
+    Box<Properties> properties;
+    Box<HopRange> range;  // present exactly when "*" was written
     Direction direction = Direction::Undirected;
     std::vector<TextOffset> type_offsets;  // one per type
 };
@@ -71,7 +73,7 @@ struct PatternElement {
 };
 
 struct PatternPart {
-    std::optional<std::string> path_variable;
+    Box<std::string> path_variable;  // rare, so boxed as well
     PatternElement element;
 };
 
@@ -84,20 +86,21 @@ struct SortItem {
 
 struct ProjectionItem {
     Expression expression;
-    std::optional<std::string> alias;
+    Box<std::string> alias;  // boxed: a long list of bare items carries no room for one
 };
 
+// As with patterns, the optional parts are boxed: a bare "WITH *" stays small.
 struct ProjectionBody {
     std::vector<ProjectionItem> items;  // empty for "*"
-    std::optional<std::vector<SortItem>> order_by;
-    std::optional<Expression> skip;
-    std::optional<Expression> limit;
+    Box<std::vector<SortItem>> order_by;
+    ExprBox skip;
+    ExprBox limit;
 };
 
 struct WithClause {
     bool distinct = false;
     ProjectionBody body;
-    std::optional<Expression> where_clause;
+    ExprBox where_clause;
 };
 
 struct ReturnClause {

@@ -46,6 +46,10 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
     // The pending relationship waits as the last hop, its node still empty.
     bool pending = false;
     const Index end = tree.node(parent).subtree_end;
+    std::size_t relationships = 0;
+    for (Index c = first; c < end; c = tree.node(c).subtree_end)
+        relationships += tree.rule(c) == Rule::relationship_pattern;
+    chain.reserve(chain.size() + relationships);
     for (Index c = first; c < end; c = tree.node(c).subtree_end) {
         if (tree.rule(c) == Rule::relationship_pattern) {
             if (!pending) chain.emplace_back();

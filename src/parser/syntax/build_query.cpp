@@ -43,6 +43,7 @@ RegularQuery build_regular_query(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Missing single_query");
     RegularQuery query{build_single_query(tree, first), {}};
+    query.unions.reserve(count_children(tree, node, Rule::union_clause));
     for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c))
         if (tree.rule(c) == Rule::union_clause) query.unions.push_back(build_union_part(tree, c));
     return query;
@@ -68,6 +69,8 @@ bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& read
 
 [[gnu::noinline]] SinglePartQuery build_single_part(const ParseTree& tree, Index node) {
     SinglePartQuery query;
+    query.reading_clauses.reserve(count_children(tree, node, Rule::reading_clause));
+    query.updating_clauses.reserve(count_children(tree, node, Rule::updating_clause));
     for (Index c : children(tree, node)) {
         if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
         if (tree.rule(c) == Rule::return_clause) query.return_clause = build_return_clause(tree, c);
@@ -77,6 +80,7 @@ bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& read
 
 [[gnu::noinline]] MultiPartQuery build_multi_part(const ParseTree& tree, Index node) {
     MultiPartQuery query;
+    query.parts.reserve(count_children(tree, node, Rule::with_clause));
     for (Index c : children(tree, node)) {
         if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
         if (tree.rule(c) == Rule::return_clause) {

@@ -120,11 +120,12 @@ bool is_star(std::string_view text) {
 
 void add_projection_items(const ParseTree& tree, Index node, std::vector<ProjectionItem>& items) {
     if (is_star(tree.node_text(node))) return;
+    items.reserve(count_children(tree, node, Rule::return_item));
     for (Index c : children(tree, node)) {
         if (tree.rule(c) != Rule::return_item) continue;
         const Index value = child_at(tree, c, 0);
         if (value == kNoNode) fail("Return item missing expr");
-        ProjectionItem item{build_expression(tree, value), std::nullopt};
+        ProjectionItem item{build_expression(tree, value), {}};
         for (Index a = next_child(tree, c, value); a != kNoNode; a = next_child(tree, c, a)) {
             if (tree.rule(a) == Rule::variable) {
                 item.alias = text_of(tree, a);

@@ -56,10 +56,19 @@ class ChildRange {
 
 inline ChildRange children(const ParseTree& tree, Index parent) { return {tree, parent}; }
 
+// The children of rule `rule`; lists are reserved to this, so a long one never sits beside
+// the half-empty buffer it outgrew.
+inline std::size_t count_children(const ParseTree& tree, Index parent, Rule rule) {
+    std::size_t n = 0;
+    for (Index c : children(tree, parent)) n += tree.rule(c) == rule;
+    return n;
+}
+
 // `build(tree, c)` of every child c of rule `rule`, in order.
 template <class Build>
 auto build_each(const ParseTree& tree, Index parent, Rule rule, Build&& build) {
     std::vector<decltype(build(tree, parent))> out;
+    out.reserve(count_children(tree, parent, rule));
     for (Index c : children(tree, parent))
         if (tree.rule(c) == rule) out.push_back(build(tree, c));
     return out;

@@ -51,8 +51,9 @@ std::vector<std::string> mixed_queries() {
 }
 
 std::vector<std::string> summary(const ValidationResult& r) {
-    std::vector<std::string> out = r.errors;
-    out.insert(out.end(), r.warnings.begin(), r.warnings.end());
+    std::vector<std::string> out = r.errors();
+    const std::vector<std::string> warnings = r.warnings();
+    out.insert(out.end(), warnings.begin(), warnings.end());
     out.push_back(r.fixed_query.value_or("-"));
     return out;
 }

@@ -90,7 +90,7 @@ TEST_P(NestingForm, HundredLevelsPassEveryStage) {
         << syntax_error_text(std::get<GrammarError>(outcome));
     EXPECT_EQ(stats.max_depth, kMaxNestingDepth);
     EXPECT_TRUE(std::holds_alternative<Statement>(parse_statement(query)));
-    EXPECT_EQ(validate_query(query, schema()).syntax_errors.size(), 0u);
+    EXPECT_EQ(validate_query(query, schema()).syntax_errors().size(), 0u);
 }
 
 TEST_P(NestingForm, TheHundredAndFirstLevelStopsWhereItBegins) {
@@ -132,12 +132,12 @@ TEST_P(NestingForm, SmallStackGivesAResultOrTheOrderlyError) {
                 EXPECT_TRUE(ends_with(shown, kStackStop) || ends_with(shown, kLevelStop)) << shown;
             }
             const ValidationResult result = validate_query(query, schema());
-            for (const std::string& message : result.syntax_errors) {
+            for (const std::string& message : result.syntax_errors()) {
                 EXPECT_TRUE(ends_with(message, kStackStop) || ends_with(message, kLevelStop))
                     << message;
             }
             if (levels > kMaxNestingDepth) {
-                EXPECT_FALSE(result.syntax_errors.empty());
+                EXPECT_FALSE(result.syntax_errors().empty());
             }
             finished = true;
         });
@@ -170,7 +170,7 @@ TEST(StackFloor, LiesWithinTheThreadsStack) {
 TEST(SmallStack, ShallowQueriesStillPass) {
     run_with_stack(kStackMargin + kSmallStack, [] {
         const ValidationResult result = validate_query("MATCH (n:A) RETURN n.a", schema());
-        EXPECT_TRUE(result.is_valid) << (result.errors.empty() ? "" : result.errors[0]);
+        EXPECT_TRUE(result.is_valid) << (result.errors().empty() ? "" : result.errors()[0]);
     });
 }
 

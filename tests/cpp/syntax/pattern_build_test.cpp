@@ -96,7 +96,8 @@ TEST(PatternFields, ShortestPathElementEqualsThePlainOne) {
     EXPECT_EQ(tree_text(first_part(built("MATCH p = shortestPath((a)-[*]-(b))"))),
               tree_text(first_part(built("MATCH p = (a)-[*]-(b)"))));
     const Statement s = built("MATCH p = shortestPath((a)-[*]-(b))");
-    EXPECT_EQ(first_part(s).path_variable, "p");
+    ASSERT_TRUE(first_part(s).path_variable);
+    EXPECT_EQ(*first_part(s).path_variable, "p");
     EXPECT_EQ(first_part(s).element.chain.size(), 1u);
 }
 

@@ -298,10 +298,10 @@ TEST(ResultTest, ParseFailureGivesOneE101) {
     EXPECT_FALSE(d.suggestion);
     ASSERT_TRUE(d.position);
     EXPECT_EQ(d.position->line, 1u);
-    EXPECT_EQ(r.errors, std::vector<std::string>{d.message});
-    EXPECT_EQ(r.syntax_errors, r.errors);
-    EXPECT_TRUE(r.semantic_errors.empty());
-    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_EQ(r.errors(), std::vector<std::string>{d.message});
+    EXPECT_EQ(r.syntax_errors(), r.errors());
+    EXPECT_TRUE(r.semantic_errors().empty());
+    EXPECT_TRUE(r.warnings().empty());
     EXPECT_FALSE(r.fixed_query);
 }
 
@@ -312,25 +312,51 @@ TEST(ResultTest, ListsFollowDiagnostics) {
     EXPECT_EQ(r.diagnostics[0].severity, Severity::Warning);
     EXPECT_EQ(r.diagnostics[1].severity, Severity::Error);
     EXPECT_EQ(r.diagnostics[2].severity, Severity::Warning);
-    EXPECT_EQ(r.errors, std::vector<std::string>{"Variable 'x' is not bound in this scope"});
-    EXPECT_EQ(r.semantic_errors, r.errors);
-    EXPECT_TRUE(r.syntax_errors.empty());
-    EXPECT_EQ(r.warnings.size(), 2u);
-    EXPECT_EQ(r.warnings[0], r.diagnostics[0].message);
+    EXPECT_EQ(r.errors(), std::vector<std::string>{"Variable 'x' is not bound in this scope"});
+    EXPECT_EQ(r.semantic_errors(), r.errors());
+    EXPECT_TRUE(r.syntax_errors().empty());
+    EXPECT_EQ(r.warnings().size(), 2u);
+    EXPECT_EQ(r.warnings()[0], r.diagnostics[0].message);
     for (const Diagnostic& d : r.diagnostics) EXPECT_FALSE(d.position);
+}
+
+// Many findings, warnings and errors taking turns: the lists and the diagnostics agree, in order,
+// past the first blocks of the list.
+TEST(ResultTest, ListsFollowManyDiagnostics) {
+    constexpr std::size_t kParts = 1300;
+    std::string query;
+    std::vector<std::string> errors;
+    for (std::size_t i = 0; i < kParts; ++i) {
+        const std::string name = "a" + std::to_string(i);
+        query += "MATCH () WITH 1 AS " + name + ", 2 AS " + name + " ";
+        errors.push_back("Duplicate projection name '" + name + "' in RETURN/WITH");
+    }
+    ValidationResult r = validate_query(query + "RETURN 1", movie_schema());
+    ASSERT_EQ(r.diagnostics.size(), 2 * kParts);
+    EXPECT_EQ(r.error_count, kParts);
+    EXPECT_EQ(r.errors(), errors);
+    EXPECT_EQ(r.semantic_errors(), errors);
+    EXPECT_EQ(r.warnings(), std::vector<std::string>(kParts, kW201));
+    std::size_t i = 0;
+    for (const Diagnostic& d : r.diagnostics) {
+        EXPECT_EQ(&d, &r.diagnostics[i]);
+        EXPECT_EQ(d.message, i % 2 ? errors[i / 2] : kW201) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, 2 * kParts);
 }
 
 TEST(ResultTest, CleanAndWarningOnlyQueries) {
     ValidationResult clean = validate_query("MATCH (n:Person) RETURN n.name", movie_schema());
     EXPECT_TRUE(clean.is_valid);
-    EXPECT_TRUE(clean.errors.empty());
-    EXPECT_TRUE(clean.warnings.empty());
+    EXPECT_TRUE(clean.errors().empty());
+    EXPECT_TRUE(clean.warnings().empty());
     EXPECT_TRUE(clean.diagnostics.empty());
     EXPECT_FALSE(clean.fixed_query);
 
     ValidationResult warned = validate_query("MATCH (n) RETURN n", movie_schema());
     EXPECT_TRUE(warned.is_valid);
-    EXPECT_EQ(warned.warnings.size(), 1u);
+    EXPECT_EQ(warned.warnings().size(), 1u);
     EXPECT_FALSE(warned.fixed_query);
 }
 

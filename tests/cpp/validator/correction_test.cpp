@@ -105,7 +105,7 @@ TEST(CorrectionSiteTest, FirstDiagnosticWinsAPlace) {
     schema.set_node("A", PropertySet{"name"});
     schema.set_node("B", PropertySet{"nam"});
     ValidationResult r = validate_query("MATCH (n:A:B) RETURN n.nme", schema);
-    ASSERT_EQ(r.errors.size(), 2u);
+    ASSERT_EQ(r.errors().size(), 2u);
     EXPECT_EQ(r.diagnostics[0].suggestion->replacement, "name");
     EXPECT_EQ(r.diagnostics[1].suggestion->replacement, "nam");
     EXPECT_EQ(r.fixed_query, "MATCH (n:A:B) RETURN n.name");

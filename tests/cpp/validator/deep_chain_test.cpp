@@ -49,8 +49,8 @@ TEST_P(DeepChainTest, ChecksEveryTerm) {
     const ChainCase& c = GetParam();
     ValidationResult result;
     on_small_stack([&] { result = validate_query(c.query, movie_schema()); });
-    EXPECT_TRUE(result.syntax_errors.empty()) << result.errors.front().substr(0, 200);
-    EXPECT_EQ(result.errors.size(), c.errors);
+    EXPECT_TRUE(result.syntax_errors().empty()) << result.errors().front().substr(0, 200);
+    EXPECT_EQ(result.errors().size(), c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +78,7 @@ TEST(DeepChainCorrectionTest, FixesEveryTerm) {
     const std::string query = "MATCH (n:Person) RETURN " + chain("n.nme", " + n.nme", kTerms);
     ValidationResult result;
     on_small_stack([&] { result = validate_query(query, movie_schema()); });
-    EXPECT_EQ(result.errors.size(), kTerms);
+    EXPECT_EQ(result.errors().size(), kTerms);
     EXPECT_EQ(result.fixed_query,
               "MATCH (n:Person) RETURN " + chain("n.name", " + n.name", kTerms));
 }
@@ -113,10 +113,10 @@ TEST_P(DeepNestingTest, DeepestAcceptedNestingFitsSmallStack) {
     // The deepest nesting the parser accepts; the parse itself runs on the small stack too.
     for (; depth > 0; --depth) {
         on_small_stack([&] { result = validate_query(nested(c, depth), movie_schema()); });
-        if (result.syntax_errors.empty()) break;
+        if (result.syntax_errors().empty()) break;
     }
     ASSERT_GT(depth, 20);
-    EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+    EXPECT_TRUE(result.errors().empty()) << result.errors().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(

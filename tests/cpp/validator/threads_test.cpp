@@ -28,7 +28,8 @@ TEST(ThreadsTest, ConcurrentValidationsGiveTheSameResults) {
             for (int round = 0; round < 200; ++round) {
                 for (std::size_t i = 0; i < queries.size(); ++i) {
                     ValidationResult r = validate_query(queries[i], movie_schema());
-                    if (r.errors != expected[i].errors || r.warnings != expected[i].warnings ||
+                    if (r.errors() != expected[i].errors() ||
+                        r.warnings() != expected[i].warnings() ||
                         r.fixed_query != expected[i].fixed_query) {
                         ++mismatches[t];
                     }
