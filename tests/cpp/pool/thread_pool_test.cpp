@@ -314,6 +314,14 @@ TEST(GlobalPool, MadeOnceAndRemadeInAForkedChild) {
     EXPECT_EQ(global_pool_size(), pool.size());
     auto before = parallel_map<int>(pool, 100, [](std::size_t i) { return static_cast<int>(i); });
     ASSERT_EQ(before[99], 99);
+    // One piece per worker, each held until all have begun: every worker is past its start-up
+    // and idle at the fork, as a sanitizer's allocator, which is not fork-safe, needs.
+    std::atomic<std::size_t> begun{0};
+    parallel_map<int>(pool, pool.size(), [&](std::size_t) {
+        begun.fetch_add(1);
+        while (begun.load() < pool.size()) std::this_thread::yield();
+        return 0;
+    });
 
     pid_t child = fork();
     ASSERT_GE(child, 0);

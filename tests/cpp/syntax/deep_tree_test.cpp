@@ -33,8 +33,8 @@ const Expression& first_item(const Statement& s) {
 
 struct Chain {
     const char* name;
-    std::string query;
-    std::size_t nodes;  // expression nodes of the first RETURN item
+    std::string (*query)();  // made in the test, not when the cases are listed
+    std::size_t nodes;       // expression nodes of the first RETURN item
     Expression::Kind top;
 };
 
@@ -48,7 +48,7 @@ TEST_P(LongChain, BuildsCopiesWalksAndFreesOnOneMiB) {
     const Chain& chain = GetParam();
     bool done = false;
     run_with_stack(kOneMiB, [&] {
-        auto result = parse_statement(chain.query);
+        auto result = parse_statement(chain.query());
         ASSERT_TRUE(std::holds_alternative<Statement>(result))
             << std::get<CypherError>(result).display().substr(0, 300);
         Statement statement = std::move(std::get<Statement>(result));
@@ -75,24 +75,25 @@ TEST_P(LongChain, BuildsCopiesWalksAndFreesOnOneMiB) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, LongChain,
-    ::testing::Values(Chain{"add", "RETURN 1" + repeat(" + 1", kTerms - 1), 2 * kTerms - 1,
-                            Expression::Kind::Add},
-                      Chain{"subtract_multiply", "RETURN 1" + repeat(" - 2 * 3", kTerms / 2),
+    ::testing::Values(Chain{"add", [] { return "RETURN 1" + repeat(" + 1", kTerms - 1); },
+                            2 * kTerms - 1, Expression::Kind::Add},
+                      Chain{"subtract_multiply",
+                            [] { return "RETURN 1" + repeat(" - 2 * 3", kTerms / 2); },
                             1 + (kTerms / 2) * 4, Expression::Kind::Subtract},
-                      Chain{"and", "RETURN true" + repeat(" AND x", kTerms - 1), 2 * kTerms - 1,
-                            Expression::Kind::And},
-                      Chain{"comparison", "RETURN 1" + repeat(" < 1", kTerms - 1), 2 * kTerms - 1,
-                            Expression::Kind::LessThan},
-                      Chain{"power", "RETURN 2" + repeat("^2", kTerms - 1), 2 * kTerms - 1,
-                            Expression::Kind::Power},
-                      Chain{"not", "RETURN " + repeat("NOT ", kTerms) + "true", kTerms + 1,
-                            Expression::Kind::Not},
-                      Chain{"property_lookup", "RETURN n" + repeat(".a", kTerms), kTerms + 1,
-                            Expression::Kind::PropertyLookup},
-                      Chain{"subscript", "RETURN xs" + repeat("[0]", kTerms), 2 * kTerms + 1,
-                            Expression::Kind::Subscript},
-                      Chain{"null_checks", "RETURN x" + repeat(" IS NULL", kTerms), kTerms + 1,
-                            Expression::Kind::IsNull}));
+                      Chain{"and", [] { return "RETURN true" + repeat(" AND x", kTerms - 1); },
+                            2 * kTerms - 1, Expression::Kind::And},
+                      Chain{"comparison", [] { return "RETURN 1" + repeat(" < 1", kTerms - 1); },
+                            2 * kTerms - 1, Expression::Kind::LessThan},
+                      Chain{"power", [] { return "RETURN 2" + repeat("^2", kTerms - 1); },
+                            2 * kTerms - 1, Expression::Kind::Power},
+                      Chain{"not", [] { return "RETURN " + repeat("NOT ", kTerms) + "true"; },
+                            kTerms + 1, Expression::Kind::Not},
+                      Chain{"property_lookup", [] { return "RETURN n" + repeat(".a", kTerms); },
+                            kTerms + 1, Expression::Kind::PropertyLookup},
+                      Chain{"subscript", [] { return "RETURN xs" + repeat("[0]", kTerms); },
+                            2 * kTerms + 1, Expression::Kind::Subscript},
+                      Chain{"null_checks", [] { return "RETURN x" + repeat(" IS NULL", kTerms); },
+                            kTerms + 1, Expression::Kind::IsNull}));
 
 TEST(LongChain, FlatListsAndPatternsAreNoDeeper) {
     run_with_stack(kOneMiB, [] {

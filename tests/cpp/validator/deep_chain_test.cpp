@@ -39,7 +39,7 @@ std::string chain(const std::string& head, const std::string& step, std::size_t 
 
 struct ChainCase {
     std::string name;
-    std::string query;
+    std::string (*query)();  // made in the test, not when the cases are listed
     std::size_t errors;
 };
 
@@ -48,7 +48,7 @@ class DeepChainTest : public testing::TestWithParam<ChainCase> {};
 TEST_P(DeepChainTest, ChecksEveryTerm) {
     const ChainCase& c = GetParam();
     ValidationResult result;
-    on_small_stack([&] { result = validate_query(c.query, movie_schema()); });
+    on_small_stack([&] { result = validate_query(c.query(), movie_schema()); });
     EXPECT_TRUE(result.syntax_errors().empty()) << result.errors().front().substr(0, 200);
     EXPECT_EQ(result.errors().size(), c.errors);
 }
@@ -56,20 +56,26 @@ TEST_P(DeepChainTest, ChecksEveryTerm) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, DeepChainTest,
     testing::Values(
-        ChainCase{"Sum", "RETURN " + chain("1", " + 1", kTerms), 0},
+        ChainCase{"Sum", [] { return "RETURN " + chain("1", " + 1", kTerms); }, 0},
         // Every operand is visited: each unbound x is reported.
-        ChainCase{"UnboundOperands", "RETURN " + chain("x", " - x", kTerms), kTerms},
-        ChainCase{"Comparison", "RETURN " + chain("1", " < 1", kTerms), 0},
+        ChainCase{"UnboundOperands", [] { return "RETURN " + chain("x", " - x", kTerms); }, kTerms},
+        ChainCase{"Comparison", [] { return "RETURN " + chain("1", " < 1", kTerms); }, 0},
         ChainCase{"Boolean",
-                  "MATCH (n:Person) WHERE " + chain("n.age", " OR n.nme", kTerms) + " RETURN n",
+                  [] {
+                      return "MATCH (n:Person) WHERE " + chain("n.age", " OR n.nme", kTerms) +
+                             " RETURN n";
+                  },
                   kTerms - 1},
-        ChainCase{"Not", "RETURN " + chain("", "NOT ", kTerms) + "true", 0},
-        ChainCase{"Lookups", "MATCH (n:Person) RETURN n.name" + chain("", ".a", kTerms), 0},
-        ChainCase{"Subscripts", "RETURN [1]" + chain("", "[0]", kTerms), 0},
-        ChainCase{
-            "Aggregate",
-            "MATCH (n:Person) WHERE " + chain("1", " + 1", kTerms) + " + count(n) > 0 RETURN n",
-            1}),
+        ChainCase{"Not", [] { return "RETURN " + chain("", "NOT ", kTerms) + "true"; }, 0},
+        ChainCase{"Lookups",
+                  [] { return "MATCH (n:Person) RETURN n.name" + chain("", ".a", kTerms); }, 0},
+        ChainCase{"Subscripts", [] { return "RETURN [1]" + chain("", "[0]", kTerms); }, 0},
+        ChainCase{"Aggregate",
+                  [] {
+                      return "MATCH (n:Person) WHERE " + chain("1", " + 1", kTerms) +
+                             " + count(n) > 0 RETURN n";
+                  },
+                  1}),
     [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 // Every term of a long chain is corrected at its own place, also without recursion per
