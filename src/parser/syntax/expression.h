@@ -78,9 +78,8 @@ class HeldText {
     Box<std::string> text_;
 };
 
-// The variant payloads, in the order of the variant list. Each lists its members with
-// `members()`, in source order: the child walk, copies, equality and the hash all go through
-// that one list.
+// The variant payloads. Each lists its members, in source order, with `members()`: the child
+// walk, copies, equality and the hash all go through that one list.
 namespace expr {
 
 // A member that says where a name was written: copied with its node, yet no part of what the
@@ -308,6 +307,7 @@ template <class T>
 concept HeldApart = OneOf<T, std::string, HeldText, bool, std::int64_t, double, TextOffset,
                           Box<PatternElement>, std::vector<PatternPart>, Box<RegularQuery>>;
 
+// A list whose items the child walk enters.
 template <class T>
 inline constexpr bool is_list_v = false;
 template <class T>
