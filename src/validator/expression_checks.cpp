@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
 
 #include "util/stack_guard.h"
 #include "validator/binding.h"
@@ -109,6 +108,15 @@ class Walk {
         later(Op::BindTemporary, variable);
     }
 
+    // The children of payload `n`, in source order.
+    template <class T>
+    void children_later(const T& n) {
+        const std::size_t first = tasks_.size();
+        auto push = [this](const ExprBox& box) { visit_later(*box); };
+        expr::for_each_payload_child_box(n, push);
+        std::reverse(tasks_.begin() + static_cast<std::ptrdiff_t>(first), tasks_.end());
+    }
+
     void check_subquery(const RegularQuery& query) {
         ReturnedNames* returned = context_.returned;
         context_.returned = nullptr;
@@ -130,85 +138,79 @@ class Walk {
         std::visit([this](const auto& n) { visit_node(n); }, e.value);
     }
 
+    // One visit_node per payload, so a variant without one does not compile.
+    // These check nothing of their own: their children, in order.
     template <class T>
-    void visit_node(const T& n) {
-        if constexpr (is_binary_op_v<T>) {
-            visit_later(n.right);
-            visit_later(n.left);
-        } else if constexpr (is_unary_op_v<T>) {
-            visit_later(n.operand);
-        } else if constexpr (is_quantifier_v<T>) {
-            scoped_later(n.variable, n.where_clause, ExprBox());
-            visit_later(n.list);
-        } else if constexpr (std::is_same_v<T, Expression::ListLiteral>) {
-            for (auto it = n.elements.rbegin(); it != n.elements.rend(); ++it) visit_later(*it);
-        } else if constexpr (std::is_same_v<T, Expression::MapLiteral>) {
-            const std::size_t first = tasks_.size();
-            for (const auto& entry : n.entries) visit_later(entry.second);
-            std::reverse(tasks_.begin() + static_cast<std::ptrdiff_t>(first), tasks_.end());
-        } else if constexpr (std::is_same_v<T, Expression::Variable>) {
-            if (!context_.scope.contains(n.name)) {
-                push_error(context_, DiagnosticCode::UnboundVariable,
-                           "Variable '" + n.name + "' is not bound in this scope");
-            }
-        } else if constexpr (std::is_same_v<T, Expression::PropertyLookup>) {
-            if (n.object) {
-                if (const auto* variable = n.object->template get_if<Expression::Variable>()) {
-                    const NameAt key = lookup_key_at(n);
-                    check_property_on_variable(context_, variable->name, {&key, 1});
-                }
-            }
-            visit_later(n.object);
-        } else if constexpr (std::is_same_v<T, Expression::Subscript>) {
-            visit_later(n.index);
-            visit_later(n.list);
-        } else if constexpr (std::is_same_v<T, Expression::ListSlice>) {
-            visit_later(n.to);
-            visit_later(n.from);
-            visit_later(n.list);
-        } else if constexpr (std::is_same_v<T, Expression::FunctionInvocation>) {
-            check_function(context_, n);
-            for (auto it = n.arguments.rbegin(); it != n.arguments.rend(); ++it) visit_later(*it);
-        } else if constexpr (std::is_same_v<T, Expression::CaseExpression>) {
-            visit_later(n.else_expression);
-            for (auto it = n.alternatives.rbegin(); it != n.alternatives.rend(); ++it) {
-                visit_later(it->then);
-                visit_later(it->when);
-            }
-            visit_later(n.operand);
-        } else if constexpr (std::is_same_v<T, Expression::ListComprehension>) {
-            scoped_later(n.variable, n.where_clause, n.projection);
-            visit_later(n.list);
-        } else if constexpr (std::is_same_v<T, Expression::Reduce>) {
-            // Both names bound around the step; ended in the reverse order of binding.
-            later(Op::EndTemporary, n.accumulator);
-            later(Op::EndTemporary, n.variable);
-            visit_later(n.expression);
-            later(Op::BindTemporary, n.variable);
-            later(Op::BindTemporary, n.accumulator);
-            visit_later(n.list);
-            visit_later(n.init);
-        } else if constexpr (std::is_same_v<T, Expression::ShortestPath>) {
-            if (n.element) check_pattern_element(context_, *n.element);
-        } else if constexpr (std::is_same_v<T, Expression::PatternComprehension>) {
-            context_.scope.push_layer();
-            later(Op::PopLayer);
-            visit_later(n.projection);
-            visit_later(n.where_clause);
-            if (n.element) {
-                bind_element(context_.scope, *n.element);
-                check_pattern_element(context_, *n.element);
-            }
-        } else if constexpr (std::is_same_v<T, Expression::ExistsSubquery>) {
-            context_.scope.push_layer();
-            bind_pattern(context_.scope, n.pattern);
-            for (const PatternPart& part : n.pattern) check_pattern_element(context_, part.element);
-            context_.scope.pop_layer();
-        } else if constexpr (std::is_same_v<T, Expression::CountSubquery> ||
-                             std::is_same_v<T, Expression::CollectSubquery>) {
-            if (n.query) check_subquery(*n.query);
+    requires is_binary_op_v<T> || is_unary_op_v<T> ||
+        expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral,
+                    Expression::StringLiteral, Expression::BooleanLiteral, Expression::NullLiteral,
+                    Expression::ListLiteral, Expression::MapLiteral, Expression::Parameter,
+                    Expression::Subscript, Expression::ListSlice, Expression::CountStar,
+                    Expression::CaseExpression>
+    void visit_node(const T& n) { children_later(n); }
+
+    template <class Tag>
+    void visit_node(const expr::QuantifierOp<Tag>& n) {
+        scoped_later(n.variable, n.where_clause, ExprBox());
+        visit_later(n.list);
+    }
+    void visit_node(const Expression::Variable& n) {
+        if (!context_.scope.contains(n.name)) {
+            push_error(context_, DiagnosticCode::UnboundVariable,
+                       "Variable '" + n.name + "' is not bound in this scope");
         }
-        // Literals, parameters and count(*) check nothing.
+    }
+    void visit_node(const Expression::PropertyLookup& n) {
+        if (n.object) {
+            if (const auto* variable = n.object->get_if<Expression::Variable>()) {
+                const NameAt key = lookup_key_at(n);
+                check_property_on_variable(context_, variable->name, {&key, 1});
+            }
+        }
+        visit_later(n.object);
+    }
+    void visit_node(const Expression::FunctionInvocation& n) {
+        check_function(context_, n);
+        children_later(n);
+    }
+    void visit_node(const Expression::ListComprehension& n) {
+        scoped_later(n.variable, n.where_clause, n.projection);
+        visit_later(n.list);
+    }
+    void visit_node(const Expression::Reduce& n) {
+        // Both names bound around the step; ended in the reverse order of binding.
+        later(Op::EndTemporary, n.accumulator);
+        later(Op::EndTemporary, n.variable);
+        visit_later(n.expression);
+        later(Op::BindTemporary, n.variable);
+        later(Op::BindTemporary, n.accumulator);
+        visit_later(n.list);
+        visit_later(n.init);
+    }
+    void visit_node(const Expression::ShortestPath& n) {
+        if (n.element) check_pattern_element(context_, *n.element);
+    }
+    void visit_node(const Expression::PatternComprehension& n) {
+        context_.scope.push_layer();
+        later(Op::PopLayer);
+        visit_later(n.projection);
+        visit_later(n.where_clause);
+        if (n.element) {
+            bind_element(context_.scope, *n.element);
+            check_pattern_element(context_, *n.element);
+        }
+    }
+    void visit_node(const Expression::ExistsSubquery& n) {
+        context_.scope.push_layer();
+        bind_pattern(context_.scope, n.pattern);
+        for (const PatternPart& part : n.pattern) check_pattern_element(context_, part.element);
+        context_.scope.pop_layer();
+    }
+    void visit_node(const Expression::CountSubquery& n) {
+        if (n.query) check_subquery(*n.query);
+    }
+    void visit_node(const Expression::CollectSubquery& n) {
+        if (n.query) check_subquery(*n.query);
     }
 
     ValidationContext& context_;
@@ -225,50 +227,38 @@ void check_expression(ValidationContext& context, const Expression& expression,
 }
 
 bool contains_aggregate(const Expression& expression) {
-    std::vector<const Expression*> work{&expression};
-    auto push = [&work](const ExprBox& box) {
-        if (box) work.push_back(box.get());
-    };
-    while (!work.empty()) {
-        const Expression* e = work.back();
-        work.pop_back();
-        bool found = std::visit(
-            [&](const auto& n) {
-                using T = std::remove_cvref_t<decltype(n)>;
-                if constexpr (std::is_same_v<T, Expression::CountStar>) {
-                    return true;
-                } else if constexpr (std::is_same_v<T, Expression::FunctionInvocation>) {
-                    const KnownFunction* f = find_known_function(n.name);
-                    if (f && f->aggregate) return true;
-                    for (const ExprBox& argument : n.arguments) push(argument);
-                } else if constexpr (is_binary_op_v<T>) {
-                    push(n.right);
-                    push(n.left);
-                } else if constexpr (is_unary_op_v<T>) {
-                    push(n.operand);
-                } else if constexpr (std::is_same_v<T, Expression::ListLiteral>) {
-                    for (const ExprBox& element : n.elements) push(element);
-                } else if constexpr (std::is_same_v<T, Expression::MapLiteral>) {
-                    for (const auto& entry : n.entries) push(entry.second);
-                } else if constexpr (std::is_same_v<T, Expression::PropertyLookup>) {
-                    push(n.object);
-                } else if constexpr (std::is_same_v<T, Expression::Subscript>) {
-                    push(n.index);
-                    push(n.list);
-                } else if constexpr (std::is_same_v<T, Expression::CaseExpression>) {
-                    push(n.operand);
-                    for (const auto& alternative : n.alternatives) {
-                        push(alternative.when);
-                        push(alternative.then);
-                    }
-                    push(n.else_expression);
+    struct Finder {
+        bool found = false;
+        bool enter(const Expression& e) {
+            if (found) return false;
+            switch (e.kind()) {
+                case Expression::Kind::CountStar:
+                    found = true;
+                    break;
+                case Expression::Kind::FunctionInvocation: {
+                    const KnownFunction* f =
+                        find_known_function(e.get_if<Expression::FunctionInvocation>()->name);
+                    found = f && f->aggregate;
+                    break;
                 }
-                return false;
-            },
-            e->value);
-        if (found) return true;
-    }
-    return false;
+                // Not looked for inside these.
+                case Expression::Kind::ListSlice:
+                case Expression::Kind::ListComprehension:
+                case Expression::Kind::QuantifierAll:
+                case Expression::Kind::QuantifierAny:
+                case Expression::Kind::QuantifierNone:
+                case Expression::Kind::QuantifierSingle:
+                case Expression::Kind::Reduce:
+                case Expression::Kind::PatternComprehension:
+                    return false;
+                default:
+                    break;
+            }
+            return !found;
+        }
+    } finder;
+    walk_expression(expression, finder);
+    return finder.found;
 }
 
 }  // namespace tarnwick

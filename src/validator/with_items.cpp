@@ -30,7 +30,6 @@ bool may_see_hidden(const Expression& root, const ScopeLayer& projection) {
             }
             return !found;
         }
-        void leave(const Expression&) {}
     } finder{projection};
     walk_expression(root, finder);
     return finder.found;

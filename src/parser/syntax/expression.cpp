@@ -1,6 +1,8 @@
 #include "parser/syntax/expression.h"
 
-#include <array>
+#include <iterator>
+#include <tuple>
+#include <utility>
 
 namespace tarnwick {
 namespace {
@@ -20,104 +22,53 @@ ExprBox copy_slot(const ExprBox& source, CopyJobs& jobs) {
     return slot;
 }
 
-std::vector<ExprBox> copy_slots(const std::vector<ExprBox>& source, CopyJobs& jobs) {
-    std::vector<ExprBox> out;
-    out.reserve(source.size());
-    for (const ExprBox& item : source) out.push_back(copy_slot(item, jobs));
-    return out;
+// Converts to any member type, so that brace initialisation tells how many
+// members a payload declares. A member that members() misses would be passed
+// by in copies, equality and the hash alike; the copy refuses to compile.
+struct AnyMember {
+    template <class T>
+    operator T() const;  // NOLINT: implicit on purpose
+};
+template <class T, std::size_t... I>
+constexpr bool takes_members(std::index_sequence<I...>) {
+    return requires { T{(void(I), AnyMember{})...}; };
+}
+template <class T>
+constexpr bool lists_every_member() {
+    constexpr std::size_t listed = std::tuple_size_v<decltype(T::members())>;
+    return takes_members<T>(std::make_index_sequence<listed>()) &&
+           !takes_members<T>(std::make_index_sequence<listed + 1>());
 }
 
 template <class T>
-concept LeafPayload = std::is_same_v<T, Expression::IntegerLiteral> ||
-    std::is_same_v<T, Expression::FloatLiteral> || std::is_same_v<T, Expression::StringLiteral> ||
-    std::is_same_v<T, Expression::BooleanLiteral> || std::is_same_v<T, Expression::NullLiteral> ||
-    std::is_same_v<T, Expression::MapLiteral> || std::is_same_v<T, Expression::Variable> ||
-    std::is_same_v<T, Expression::Parameter> || std::is_same_v<T, Expression::CountStar> ||
-    std::is_same_v<T, Expression::ShortestPath> || std::is_same_v<T, Expression::ExistsSubquery> ||
-    std::is_same_v<T, Expression::CountSubquery> || std::is_same_v<T, Expression::CollectSubquery>;
+T shallow(const T& n, CopyJobs& jobs);
 
-// Payload copies whose direct sub-expressions are left to later jobs. The
-// patterns and queries of the leaf payloads copy normally: their depth is
-// the query's nesting depth, which the parser bounds. A map copies whole, so
-// that the copy keeps the iteration order of its source; each value is then
-// copied by its own work list.
-template <LeafPayload T>
-T shallow(const T& n, CopyJobs&) {
-    return n;
-}
-template <class Tag>
-Expression::BinaryOp<Tag> shallow(const Expression::BinaryOp<Tag>& n, CopyJobs& jobs) {
-    ExprBox left = copy_slot(n.left, jobs);
-    return {std::move(left), copy_slot(n.right, jobs)};
-}
-template <class Tag>
-Expression::UnaryOp<Tag> shallow(const Expression::UnaryOp<Tag>& n, CopyJobs& jobs) {
-    return {copy_slot(n.operand, jobs)};
-}
-template <class Tag>
-Expression::QuantifierOp<Tag> shallow(const Expression::QuantifierOp<Tag>& n, CopyJobs& jobs) {
-    Expression::QuantifierOp<Tag> out;
-    out.variable = n.variable;
-    out.list = copy_slot(n.list, jobs);
-    out.where_clause = copy_slot(n.where_clause, jobs);
-    return out;
-}
-Expression::ListLiteral shallow(const Expression::ListLiteral& n, CopyJobs& jobs) {
-    return {copy_slots(n.elements, jobs)};
-}
-Expression::PropertyLookup shallow(const Expression::PropertyLookup& n, CopyJobs& jobs) {
-    return {copy_slot(n.object, jobs), n.key, n.key_offset};
-}
-Expression::Subscript shallow(const Expression::Subscript& n, CopyJobs& jobs) {
-    ExprBox list = copy_slot(n.list, jobs);
-    return {std::move(list), copy_slot(n.index, jobs)};
-}
-Expression::ListSlice shallow(const Expression::ListSlice& n, CopyJobs& jobs) {
-    Expression::ListSlice out;
-    out.list = copy_slot(n.list, jobs);
-    out.from = copy_slot(n.from, jobs);
-    out.to = copy_slot(n.to, jobs);
-    return out;
-}
-Expression::FunctionInvocation shallow(const Expression::FunctionInvocation& n, CopyJobs& jobs) {
-    return {n.name, copy_slots(n.arguments, jobs), n.distinct};
-}
-Expression::CaseExpression shallow(const Expression::CaseExpression& n, CopyJobs& jobs) {
-    Expression::CaseExpression out;
-    out.operand = copy_slot(n.operand, jobs);
-    out.alternatives.reserve(n.alternatives.size());
-    for (const auto& alt : n.alternatives) {
-        Expression::CaseAlternative copy;
-        copy.when = copy_slot(alt.when, jobs);
-        copy.then = copy_slot(alt.then, jobs);
-        out.alternatives.push_back(std::move(copy));
+// A member's copy whose sub-expressions are left to later jobs. The patterns
+// and queries that some variants hold copy normally: their depth is the
+// query's nesting depth, which the parser bounds. A map copies whole, so that
+// the copy keeps the iteration order of its source; each value is then copied
+// by its own work list.
+template <class M>
+void copy_member(M& to, const M& from, CopyJobs& jobs) {
+    if constexpr (std::is_same_v<M, ExprBox>) {
+        to = copy_slot(from, jobs);
+    } else if constexpr (expr::Payload<M>) {
+        to = shallow(from, jobs);
+    } else if constexpr (expr::is_list_v<M>) {
+        to.reserve(from.size());
+        for (const auto& item : from) copy_member(to.emplace_back(), item, jobs);
+    } else {
+        to = from;
     }
-    out.else_expression = copy_slot(n.else_expression, jobs);
-    return out;
 }
-Expression::ListComprehension shallow(const Expression::ListComprehension& n, CopyJobs& jobs) {
-    Expression::ListComprehension out;
-    out.variable = n.variable;
-    out.list = copy_slot(n.list, jobs);
-    out.where_clause = copy_slot(n.where_clause, jobs);
-    out.projection = copy_slot(n.projection, jobs);
-    return out;
-}
-Expression::Reduce shallow(const Expression::Reduce& n, CopyJobs& jobs) {
-    Expression::Reduce out;
-    out.accumulator = n.accumulator;
-    out.init = copy_slot(n.init, jobs);
-    out.variable = n.variable;
-    out.list = copy_slot(n.list, jobs);
-    out.expression = copy_slot(n.expression, jobs);
-    return out;
-}
-Expression::PatternComprehension shallow(const Expression::PatternComprehension& n,
-                                         CopyJobs& jobs) {
-    Expression::PatternComprehension out;
-    out.element = n.element;
-    out.where_clause = copy_slot(n.where_clause, jobs);
-    out.projection = copy_slot(n.projection, jobs);
+
+template <class T>
+T shallow(const T& n, CopyJobs& jobs) {
+    static_assert(lists_every_member<T>(), "members() leaves a member out");
+    T out;
+    std::apply(
+        [&](auto... m) { (copy_member(expr::member(out, m), expr::member(n, m), jobs), ...); },
+        T::members());
     return out;
 }
 
@@ -169,58 +120,10 @@ bool has_children(const Expression& e) {
     return any;
 }
 
-constexpr std::array<std::string_view, 50> kKindNames = {
-    "IntegerLiteral",
-    "FloatLiteral",
-    "StringLiteral",
-    "BooleanLiteral",
-    "NullLiteral",
-    "ListLiteral",
-    "MapLiteral",
-    "Variable",
-    "PropertyLookup",
-    "Subscript",
-    "ListSlice",
-    "Parameter",
-    "Or",
-    "Xor",
-    "And",
-    "Not",
-    "Equal",
-    "NotEqual",
-    "LessThan",
-    "LessOrEqual",
-    "GreaterThan",
-    "GreaterOrEqual",
-    "RegexMatch",
-    "IsNull",
-    "IsNotNull",
-    "In",
-    "StartsWith",
-    "EndsWith",
-    "Contains",
-    "Add",
-    "Subtract",
-    "Multiply",
-    "Divide",
-    "Modulo",
-    "Power",
-    "Negate",
-    "FunctionInvocation",
-    "CountStar",
-    "CaseExpression",
-    "ListComprehension",
-    "QuantifierAll",
-    "QuantifierAny",
-    "QuantifierNone",
-    "QuantifierSingle",
-    "Reduce",
-    "ShortestPath",
-    "PatternComprehension",
-    "ExistsSubquery",
-    "CountSubquery",
-    "CollectSubquery",
-};
+#define TARNWICK_EXPRESSION_NAME(name) #name,
+constexpr std::string_view kKindNames[] = {TARNWICK_EXPRESSION_VARIANTS(TARNWICK_EXPRESSION_NAME)};
+#undef TARNWICK_EXPRESSION_NAME
+static_assert(std::size(kKindNames) == std::variant_size_v<Expression::Node>);
 
 }  // namespace
 

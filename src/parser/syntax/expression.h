@@ -1,7 +1,7 @@
 // The expression node of the syntax tree.
 //
-// `Expression` is a tagged union of 50 variants, declared in a fixed order
-// (`Expression::Kind` gives the same order). Parents own their children:
+// `Expression` is a tagged union of the variants listed in expression_variants.h, in that
+// order (`Expression::Kind` gives the same order). Parents own their children:
 // inside an expression every sub-expression is held in an `ExprBox`, and an
 // empty box marks an absent optional part. Every text is an owned copy of the
 // query text as written; nothing points into the query text or the parse tree.
@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "parser/syntax/box.h"
+#include "parser/syntax/expression_variants.h"
 #include "util/ordered.h"
 #include "util/string_hash.h"
 
@@ -76,65 +78,113 @@ class HeldText {
     Box<std::string> text_;
 };
 
-// The variant payloads, in declaration order. Shapes shared by several
-// variants are templates whose Tag only tells them apart.
+// The variant payloads. Each lists its members, in source order, with `members()`: the child
+// walk, copies, equality and the hash all go through that one list.
 namespace expr {
+
+// A member that says where a name was written: copied with its node, yet no part of what the
+// node is, so equality and the hash pass it by.
+template <class M>
+struct Place {
+    M pointer;
+};
+template <class M>
+Place(M) -> Place<M>;
+
+template <class M>
+inline constexpr bool is_place_v = false;
+template <class M>
+inline constexpr bool is_place_v<Place<M>> = true;
+
+// Member `m` of payload `n`: `m` is a pointer to member, or one marked as a place.
+template <class N, class M>
+constexpr auto& member(N& n, M m) {
+    if constexpr (is_place_v<M>) {
+        return n.*(m.pointer);
+    } else {
+        return n.*m;
+    }
+}
 
 // Payload shapes shared by several variants; Tag only tells them apart.
 template <class Tag>
 struct BinaryOp {
     ExprBox left;
     ExprBox right;
+    static constexpr auto members() { return std::tuple{&BinaryOp::left, &BinaryOp::right}; }
 };
 template <class Tag>
 struct UnaryOp {
     ExprBox operand;
+    static constexpr auto members() { return std::tuple{&UnaryOp::operand}; }
 };
 template <class Tag>
 struct QuantifierOp {
     std::string variable;
     ExprBox list;
     ExprBox where_clause;  // optional
+    static constexpr auto members() {
+        return std::tuple{&QuantifierOp::variable, &QuantifierOp::list,
+                          &QuantifierOp::where_clause};
+    }
 };
 
 struct IntegerLiteral {
     std::int64_t value = 0;
+    static constexpr auto members() { return std::tuple{&IntegerLiteral::value}; }
 };
 struct FloatLiteral {
     double value = 0.0;
+    static constexpr auto members() { return std::tuple{&FloatLiteral::value}; }
 };
 struct StringLiteral {
     std::string value;  // between the quotes, nothing unescaped
+    static constexpr auto members() { return std::tuple{&StringLiteral::value}; }
 };
 struct BooleanLiteral {
     bool value = false;
+    static constexpr auto members() { return std::tuple{&BooleanLiteral::value}; }
 };
-struct NullLiteral {};
+struct NullLiteral {
+    static constexpr auto members() { return std::tuple{}; }
+};
 struct ListLiteral {
     std::vector<ExprBox> elements;
+    static constexpr auto members() { return std::tuple{&ListLiteral::elements}; }
 };
 struct MapLiteral {
     PropertyMap entries;
+    static constexpr auto members() { return std::tuple{&MapLiteral::entries}; }
 };
 struct Variable {
     std::string name;
+    static constexpr auto members() { return std::tuple{&Variable::name}; }
 };
 struct PropertyLookup {
     ExprBox object;
     std::string key;
     TextOffset key_offset = kNoOffset;
+    static constexpr auto members() {
+        return std::tuple{&PropertyLookup::object, &PropertyLookup::key,
+                          Place{&PropertyLookup::key_offset}};
+    }
 };
 struct Subscript {
     ExprBox list;
     ExprBox index;
+    static constexpr auto members() { return std::tuple{&Subscript::list, &Subscript::index}; }
 };
 struct ListSlice {
     ExprBox list;
     ExprBox from;  // optional
     ExprBox to;    // optional
+    static constexpr auto members() {
+        return std::tuple{&ListSlice::list, &ListSlice::from, &ListSlice::to};
+    }
 };
 struct Parameter {
     std::string name;  // after the "$"
+    static constexpr auto members() { return std::tuple{&Parameter::name}; }
 };
 using Or = BinaryOp<struct OrTag>;
 using Xor = BinaryOp<struct XorTag>;
@@ -164,22 +214,39 @@ struct FunctionInvocation {
     std::string name;  // namespace and dots included, case kept
     std::vector<ExprBox> arguments;
     bool distinct = false;
+    static constexpr auto members() {
+        return std::tuple{&FunctionInvocation::name, &FunctionInvocation::arguments,
+                          &FunctionInvocation::distinct};
+    }
 };
-struct CountStar {};
+struct CountStar {
+    static constexpr auto members() { return std::tuple{}; }
+};
 struct CaseAlternative {
     ExprBox when;
     ExprBox then;
+    static constexpr auto members() {
+        return std::tuple{&CaseAlternative::when, &CaseAlternative::then};
+    }
 };
 struct CaseExpression {
     ExprBox operand;  // optional: present only in the simple form
     std::vector<CaseAlternative> alternatives;
     ExprBox else_expression;  // optional
+    static constexpr auto members() {
+        return std::tuple{&CaseExpression::operand, &CaseExpression::alternatives,
+                          &CaseExpression::else_expression};
+    }
 };
 struct ListComprehension {
     std::string variable;
     ExprBox list;
     ExprBox where_clause;  // optional
     ExprBox projection;    // optional
+    static constexpr auto members() {
+        return std::tuple{&ListComprehension::variable, &ListComprehension::list,
+                          &ListComprehension::where_clause, &ListComprehension::projection};
+    }
 };
 using QuantifierAll = QuantifierOp<struct QuantifierAllTag>;
 using QuantifierAny = QuantifierOp<struct QuantifierAnyTag>;
@@ -191,25 +258,87 @@ struct Reduce {
     HeldText variable;
     ExprBox list;
     ExprBox expression;
+    static constexpr auto members() {
+        return std::tuple{&Reduce::accumulator, &Reduce::init, &Reduce::variable, &Reduce::list,
+                          &Reduce::expression};
+    }
 };
 struct ShortestPath {
     bool all = false;  // allShortestPaths
     Box<PatternElement> element;
+    static constexpr auto members() {
+        return std::tuple{&ShortestPath::all, &ShortestPath::element};
+    }
 };
 struct PatternComprehension {
     Box<PatternElement> element;
     ExprBox where_clause;  // optional
     ExprBox projection;
+    static constexpr auto members() {
+        return std::tuple{&PatternComprehension::element, &PatternComprehension::where_clause,
+                          &PatternComprehension::projection};
+    }
 };
 struct ExistsSubquery {
     std::vector<PatternPart> pattern;
+    static constexpr auto members() { return std::tuple{&ExistsSubquery::pattern}; }
 };
 struct CountSubquery {
     Box<RegularQuery> query;
+    static constexpr auto members() { return std::tuple{&CountSubquery::query}; }
 };
 struct CollectSubquery {
     Box<RegularQuery> query;
+    static constexpr auto members() { return std::tuple{&CollectSubquery::query}; }
 };
+
+template <class T, class... A>
+concept OneOf = (std::is_same_v<T, A> || ...);
+
+// A payload, or a part of one that lists its members the same way.
+template <class T>
+concept Payload = requires {
+    std::remove_const_t<T>::members();
+};
+
+// Members that hold no sub-expression the child walk enters: plain data, and the patterns and
+// queries that some variants hold.
+template <class T>
+concept HeldApart = OneOf<T, std::string, HeldText, bool, std::int64_t, double, TextOffset,
+                          Box<PatternElement>, std::vector<PatternPart>, Box<RegularQuery>>;
+
+// A list whose items the child walk enters.
+template <class T>
+inline constexpr bool is_list_v = false;
+template <class T>
+inline constexpr bool is_list_v<std::vector<T>> = std::is_same_v<T, ExprBox> || Payload<T>;
+
+template <class N, class F>
+void for_each_payload_child_box(N& n, F& f);
+
+// The boxes of sub-expressions in one member, in order, skipping empty boxes.
+template <class M, class F>
+void for_each_member_child_box(M& m, F& f) {
+    using T = std::remove_const_t<M>;
+    if constexpr (std::is_same_v<T, ExprBox>) {
+        if (m) f(m);
+    } else if constexpr (Payload<T>) {
+        for_each_payload_child_box(m, f);
+    } else if constexpr (is_list_v<T>) {
+        for (auto& item : m) for_each_member_child_box(item, f);
+    } else if constexpr (std::is_same_v<T, PropertyMap>) {
+        for (auto& entry : m) for_each_member_child_box(entry.second, f);
+    } else {
+        static_assert(HeldApart<T>, "a payload member the child walk does not know");
+    }
+}
+
+// The boxes of sub-expressions in payload `n`, in source order, skipping empty boxes.
+template <class N, class F>
+void for_each_payload_child_box(N& n, F& f) {
+    std::apply([&](auto... m) { (for_each_member_child_box(member(n, m), f), ...); },
+               std::remove_const_t<N>::members());
+}
 
 }  // namespace expr
 
@@ -223,118 +352,25 @@ class Expression {
     template <class Tag>
     using QuantifierOp = expr::QuantifierOp<Tag>;
     using CaseAlternative = expr::CaseAlternative;
-    using IntegerLiteral = expr::IntegerLiteral;
-    using FloatLiteral = expr::FloatLiteral;
-    using StringLiteral = expr::StringLiteral;
-    using BooleanLiteral = expr::BooleanLiteral;
-    using NullLiteral = expr::NullLiteral;
-    using ListLiteral = expr::ListLiteral;
-    using MapLiteral = expr::MapLiteral;
-    using Variable = expr::Variable;
-    using PropertyLookup = expr::PropertyLookup;
-    using Subscript = expr::Subscript;
-    using ListSlice = expr::ListSlice;
-    using Parameter = expr::Parameter;
-    using Or = expr::Or;
-    using Xor = expr::Xor;
-    using And = expr::And;
-    using Not = expr::Not;
-    using Equal = expr::Equal;
-    using NotEqual = expr::NotEqual;
-    using LessThan = expr::LessThan;
-    using LessOrEqual = expr::LessOrEqual;
-    using GreaterThan = expr::GreaterThan;
-    using GreaterOrEqual = expr::GreaterOrEqual;
-    using RegexMatch = expr::RegexMatch;
-    using IsNull = expr::IsNull;
-    using IsNotNull = expr::IsNotNull;
-    using In = expr::In;
-    using StartsWith = expr::StartsWith;
-    using EndsWith = expr::EndsWith;
-    using Contains = expr::Contains;
-    using Add = expr::Add;
-    using Subtract = expr::Subtract;
-    using Multiply = expr::Multiply;
-    using Divide = expr::Divide;
-    using Modulo = expr::Modulo;
-    using Power = expr::Power;
-    using Negate = expr::Negate;
-    using FunctionInvocation = expr::FunctionInvocation;
-    using CountStar = expr::CountStar;
-    using CaseExpression = expr::CaseExpression;
-    using ListComprehension = expr::ListComprehension;
-    using QuantifierAll = expr::QuantifierAll;
-    using QuantifierAny = expr::QuantifierAny;
-    using QuantifierNone = expr::QuantifierNone;
-    using QuantifierSingle = expr::QuantifierSingle;
-    using Reduce = expr::Reduce;
-    using ShortestPath = expr::ShortestPath;
-    using PatternComprehension = expr::PatternComprehension;
-    using ExistsSubquery = expr::ExistsSubquery;
-    using CountSubquery = expr::CountSubquery;
-    using CollectSubquery = expr::CollectSubquery;
+#define TARNWICK_EXPRESSION_ALIAS(name) using name = expr::name;
+    TARNWICK_EXPRESSION_VARIANTS(TARNWICK_EXPRESSION_ALIAS)
+#undef TARNWICK_EXPRESSION_ALIAS
 
-    using Node = std::variant<
-        IntegerLiteral, FloatLiteral, StringLiteral, BooleanLiteral, NullLiteral, ListLiteral,
-        MapLiteral, Variable, PropertyLookup, Subscript, ListSlice, Parameter, Or, Xor, And, Not,
-        Equal, NotEqual, LessThan, LessOrEqual, GreaterThan, GreaterOrEqual, RegexMatch, IsNull,
-        IsNotNull, In, StartsWith, EndsWith, Contains, Add, Subtract, Multiply, Divide, Modulo,
-        Power, Negate, FunctionInvocation, CountStar, CaseExpression, ListComprehension,
-        QuantifierAll, QuantifierAny, QuantifierNone, QuantifierSingle, Reduce, ShortestPath,
-        PatternComprehension, ExistsSubquery, CountSubquery, CollectSubquery>;
+  private:
+    // The variant of all but the first: lets the list put a comma before each entry.
+    template <class Unused, class... T>
+    using VariantOf = std::variant<T...>;
 
-    // The variants in declaration order; value = index of `value`.
+  public:
+#define TARNWICK_EXPRESSION_TYPE(name) , expr::name
+    using Node = VariantOf<void TARNWICK_EXPRESSION_VARIANTS(TARNWICK_EXPRESSION_TYPE)>;
+#undef TARNWICK_EXPRESSION_TYPE
+
+    // The variants in the variant's order; value = index of `value`.
     enum class Kind : std::uint8_t {
-        IntegerLiteral,
-        FloatLiteral,
-        StringLiteral,
-        BooleanLiteral,
-        NullLiteral,
-        ListLiteral,
-        MapLiteral,
-        Variable,
-        PropertyLookup,
-        Subscript,
-        ListSlice,
-        Parameter,
-        Or,
-        Xor,
-        And,
-        Not,
-        Equal,
-        NotEqual,
-        LessThan,
-        LessOrEqual,
-        GreaterThan,
-        GreaterOrEqual,
-        RegexMatch,
-        IsNull,
-        IsNotNull,
-        In,
-        StartsWith,
-        EndsWith,
-        Contains,
-        Add,
-        Subtract,
-        Multiply,
-        Divide,
-        Modulo,
-        Power,
-        Negate,
-        FunctionInvocation,
-        CountStar,
-        CaseExpression,
-        ListComprehension,
-        QuantifierAll,
-        QuantifierAny,
-        QuantifierNone,
-        QuantifierSingle,
-        Reduce,
-        ShortestPath,
-        PatternComprehension,
-        ExistsSubquery,
-        CountSubquery,
-        CollectSubquery,
+#define TARNWICK_EXPRESSION_KIND(name) name,
+        TARNWICK_EXPRESSION_VARIANTS(TARNWICK_EXPRESSION_KIND)
+#undef TARNWICK_EXPRESSION_KIND
     };
 
     Node value;
@@ -342,6 +378,17 @@ class Expression {
     template <class T>
     static constexpr bool is_alternative = []<class... A>(std::variant<A...>*) {
         return (std::is_same_v<T, A> || ...);
+    }(static_cast<Node*>(nullptr));
+
+    // The kind of payload T; not a constant when T is not exactly one of the variants.
+    template <class T>
+    static constexpr Kind kind_of = []<class... A>(std::variant<A...>*) {
+        std::size_t index = 0;
+        std::size_t seen = 0;
+        std::size_t at = 0;
+        ((std::is_same_v<T, A> ? (index = at++, ++seen) : ++at), ...);
+        if (seen != 1) throw "not one variant";
+        return static_cast<Kind>(index);
     }(static_cast<Node*>(nullptr));
 
     Expression();
@@ -372,7 +419,13 @@ class Expression {
     }
 };
 
-static_assert(std::variant_size_v<Expression::Node> == 50);
+// Each kind names its own variant, and each payload is one variant only.
+#define TARNWICK_EXPRESSION_KIND_CHECK(name)                                 \
+    static_assert(Expression::kind_of<expr::name> == Expression::Kind::name, \
+                  #name " is not the variant of its kind");
+TARNWICK_EXPRESSION_VARIANTS(TARNWICK_EXPRESSION_KIND_CHECK)
+#undef TARNWICK_EXPRESSION_KIND_CHECK
+
 // Long queries hold one node per operand; a wider payload widens them all.
 static_assert(sizeof(Expression) <= 72);
 
@@ -387,10 +440,6 @@ template <class T>
 inline constexpr bool is_unary_op_v = false;
 template <class Tag>
 inline constexpr bool is_unary_op_v<expr::UnaryOp<Tag>> = true;
-template <class T>
-inline constexpr bool is_quantifier_v = false;
-template <class Tag>
-inline constexpr bool is_quantifier_v<expr::QuantifierOp<Tag>> = true;
 
 // Calls f(box) for each box of a direct sub-expression of `e`, in source
 // order, skipping empty boxes: the operands of operators, list elements, map
@@ -400,56 +449,7 @@ inline constexpr bool is_quantifier_v<expr::QuantifierOp<Tag>> = true;
 // and CollectSubquery. `E` is Expression or const Expression.
 template <class E, class F>
 void for_each_child_box(E& e, F&& f) {
-    auto one = [&f](auto& box) {
-        if (box) f(box);
-    };
-    std::visit(
-        [&](auto& n) {
-            using T = std::remove_cvref_t<decltype(n)>;
-            if constexpr (is_binary_op_v<T>) {
-                one(n.left);
-                one(n.right);
-            } else if constexpr (is_unary_op_v<T>) {
-                one(n.operand);
-            } else if constexpr (is_quantifier_v<T>) {
-                one(n.list);
-                one(n.where_clause);
-            } else if constexpr (std::is_same_v<T, Expression::ListLiteral>) {
-                for (auto& item : n.elements) one(item);
-            } else if constexpr (std::is_same_v<T, Expression::MapLiteral>) {
-                for (auto& entry : n.entries) one(entry.second);
-            } else if constexpr (std::is_same_v<T, Expression::PropertyLookup>) {
-                one(n.object);
-            } else if constexpr (std::is_same_v<T, Expression::Subscript>) {
-                one(n.list);
-                one(n.index);
-            } else if constexpr (std::is_same_v<T, Expression::ListSlice>) {
-                one(n.list);
-                one(n.from);
-                one(n.to);
-            } else if constexpr (std::is_same_v<T, Expression::FunctionInvocation>) {
-                for (auto& arg : n.arguments) one(arg);
-            } else if constexpr (std::is_same_v<T, Expression::CaseExpression>) {
-                one(n.operand);
-                for (auto& alt : n.alternatives) {
-                    one(alt.when);
-                    one(alt.then);
-                }
-                one(n.else_expression);
-            } else if constexpr (std::is_same_v<T, Expression::ListComprehension>) {
-                one(n.list);
-                one(n.where_clause);
-                one(n.projection);
-            } else if constexpr (std::is_same_v<T, Expression::Reduce>) {
-                one(n.init);
-                one(n.list);
-                one(n.expression);
-            } else if constexpr (std::is_same_v<T, Expression::PatternComprehension>) {
-                one(n.where_clause);
-                one(n.projection);
-            }
-        },
-        e.value);
+    std::visit([&f](auto& n) { expr::for_each_payload_child_box(n, f); }, e.value);
 }
 
 // Calls f(child) for each present direct sub-expression of `e`, in the order
@@ -474,11 +474,13 @@ std::vector<const Expression*> left_spine(const Expression& e);
 // (those of for_each_child, recursively), in source order. For each node:
 //   bool visitor.enter(const Expression&)  before its children; false skips
 //                                          them and its leave;
-//   void visitor.leave(const Expression&)  after its children.
+//   void visitor.leave(const Expression&)  after its children; a visitor
+//                                          may go without.
 // So enter is a pre-order and leave a post-order visit. The walk uses a heap
 // work list, never the call stack, whatever the depth of the tree.
 template <class Visitor>
 void walk_expression(const Expression& root, Visitor&& visitor) {
+    constexpr bool leaves = requires { visitor.leave(root); };
     struct Step {
         const Expression* node;
         bool leaving;
@@ -488,12 +490,14 @@ void walk_expression(const Expression& root, Visitor&& visitor) {
     while (!work.empty()) {
         const Step step = work.back();
         work.pop_back();
-        if (step.leaving) {
-            visitor.leave(*step.node);
-            continue;
+        if constexpr (leaves) {
+            if (step.leaving) {
+                visitor.leave(*step.node);
+                continue;
+            }
         }
         if (!visitor.enter(*step.node)) continue;
-        work.push_back({step.node, true});
+        if constexpr (leaves) work.push_back({step.node, true});
         const std::size_t first = work.size();
         for_each_child(*step.node, [&work](const Expression& child) {
             work.push_back({&child, false});

@@ -15,49 +15,19 @@ namespace {
 // ---- What makes each node what it is, in a fixed order. Where a name was written
 // (offsets, the written places of a map's keys) is no part of it.
 
-template <class Tag>
-auto fields(const expr::BinaryOp<Tag>& n) {
-    return std::tie(n.left, n.right);
+// One member of an expression payload as part of what the node is: nothing, for a place.
+template <class T, class M>
+auto field(const T& n, M m) {
+    if constexpr (expr::is_place_v<M>) {
+        return std::tuple<>();
+    } else {
+        return std::tie(n.*m);
+    }
 }
-template <class Tag>
-auto fields(const expr::UnaryOp<Tag>& n) {
-    return std::tie(n.operand);
+template <expr::Payload T>
+auto fields(const T& n) {
+    return std::apply([&n](auto... m) { return std::tuple_cat(field(n, m)...); }, T::members());
 }
-template <class Tag>
-auto fields(const expr::QuantifierOp<Tag>& n) {
-    return std::tie(n.variable, n.list, n.where_clause);
-}
-auto fields(const expr::IntegerLiteral& n) { return std::tie(n.value); }
-auto fields(const expr::FloatLiteral& n) { return std::tie(n.value); }
-auto fields(const expr::StringLiteral& n) { return std::tie(n.value); }
-auto fields(const expr::BooleanLiteral& n) { return std::tie(n.value); }
-auto fields(const expr::NullLiteral&) { return std::tie(); }
-auto fields(const expr::ListLiteral& n) { return std::tie(n.elements); }
-auto fields(const expr::MapLiteral& n) { return std::tie(n.entries); }
-auto fields(const expr::Variable& n) { return std::tie(n.name); }
-auto fields(const expr::PropertyLookup& n) { return std::tie(n.object, n.key); }
-auto fields(const expr::Subscript& n) { return std::tie(n.list, n.index); }
-auto fields(const expr::ListSlice& n) { return std::tie(n.list, n.from, n.to); }
-auto fields(const expr::Parameter& n) { return std::tie(n.name); }
-auto fields(const expr::FunctionInvocation& n) { return std::tie(n.name, n.arguments, n.distinct); }
-auto fields(const expr::CountStar&) { return std::tie(); }
-auto fields(const expr::CaseAlternative& n) { return std::tie(n.when, n.then); }
-auto fields(const expr::CaseExpression& n) {
-    return std::tie(n.operand, n.alternatives, n.else_expression);
-}
-auto fields(const expr::ListComprehension& n) {
-    return std::tie(n.variable, n.list, n.where_clause, n.projection);
-}
-auto fields(const expr::Reduce& n) {
-    return std::tie(n.accumulator, n.init, n.variable, n.list, n.expression);
-}
-auto fields(const expr::ShortestPath& n) { return std::tie(n.all, n.element); }
-auto fields(const expr::PatternComprehension& n) {
-    return std::tie(n.element, n.where_clause, n.projection);
-}
-auto fields(const expr::ExistsSubquery& n) { return std::tie(n.pattern); }
-auto fields(const expr::CountSubquery& n) { return std::tie(n.query); }
-auto fields(const expr::CollectSubquery& n) { return std::tie(n.query); }
 
 auto fields(const Properties::Parameter& n) { return std::tie(n.name); }
 auto fields(const Properties& n) { return std::tie(n.value); }

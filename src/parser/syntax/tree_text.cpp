@@ -96,87 +96,90 @@ std::string relationship_text(const RelationshipPattern& rel) {
     return left + detail + right;
 }
 
-template <class Quantifier>
-void quantifier_pieces(Pieces& p, const char* name, const Quantifier& n) {
-    p << std::string(name) + "(" + n.variable + ", " << n.list << ", " << n.where_clause << ")";
+// The pieces of one expression node, its children as expressions: one overload per payload,
+// so a variant without one does not compile. `name` is the variant's name.
+template <class Tag>
+void print(Pieces& p, const std::string& name, const expr::BinaryOp<Tag>& n) {
+    p << name + "(" << n.left << ", " << n.right << ")";
+}
+template <class Tag>
+void print(Pieces& p, const std::string& name, const expr::UnaryOp<Tag>& n) {
+    p << name + "(" << n.operand << ")";
+}
+template <class Tag>
+void print(Pieces& p, const std::string& name, const expr::QuantifierOp<Tag>& n) {
+    p << name + "(" + n.variable + ", " << n.list << ", " << n.where_clause << ")";
+}
+void print(Pieces& p, const std::string&, const expr::IntegerLiteral& n) {
+    p << std::to_string(n.value);
+}
+void print(Pieces& p, const std::string&, const expr::FloatLiteral& n) { p << float_text(n.value); }
+void print(Pieces& p, const std::string&, const expr::StringLiteral& n) {
+    p << "'" + n.value + "'";
+}
+void print(Pieces& p, const std::string&, const expr::BooleanLiteral& n) {
+    p << (n.value ? "true" : "false");
+}
+void print(Pieces& p, const std::string&, const expr::NullLiteral&) { p << "null"; }
+void print(Pieces& p, const std::string&, const expr::ListLiteral& n) {
+    p << "[";
+    for (std::size_t k = 0; k < n.elements.size(); ++k) (k ? p << ", " : p) << n.elements[k];
+    p << "]";
+}
+void print(Pieces& p, const std::string&, const expr::MapLiteral& n) { p << map_text(n.entries); }
+void print(Pieces& p, const std::string&, const expr::Variable& n) { p << n.name; }
+void print(Pieces& p, const std::string&, const expr::Parameter& n) { p << "$" + n.name; }
+void print(Pieces& p, const std::string& name, const expr::PropertyLookup& n) {
+    p << name + "(" << n.object << ", " + n.key + ")";
+}
+void print(Pieces& p, const std::string& name, const expr::Subscript& n) {
+    p << name + "(" << n.list << ", " << n.index << ")";
+}
+void print(Pieces& p, const std::string& name, const expr::ListSlice& n) {
+    p << name + "(" << n.list << ", " << n.from << ", " << n.to << ")";
+}
+void print(Pieces& p, const std::string&, const expr::FunctionInvocation& n) {
+    p << n.name + (n.distinct ? "(DISTINCT " : "(");
+    for (std::size_t k = 0; k < n.arguments.size(); ++k) (k ? p << ", " : p) << n.arguments[k];
+    p << ")";
+}
+void print(Pieces& p, const std::string& name, const expr::CountStar&) { p << name; }
+void print(Pieces& p, const std::string& name, const expr::CaseExpression& n) {
+    p << name + "(" << n.operand << ", [";
+    for (std::size_t k = 0; k < n.alternatives.size(); ++k)
+        (k ? p << ", " : p) << n.alternatives[k].when << " -> " << n.alternatives[k].then;
+    p << "], " << n.else_expression << ")";
+}
+void print(Pieces& p, const std::string& name, const expr::ListComprehension& n) {
+    p << name + "(" + n.variable + ", " << n.list << ", " << n.where_clause << ", " << n.projection
+      << ")";
+}
+void print(Pieces& p, const std::string& name, const expr::Reduce& n) {
+    p << name + "(" + n.accumulator + ", " << n.init << ", " + n.variable.str() + ", " << n.list
+      << ", " << n.expression << ")";
+}
+void print(Pieces& p, const std::string& name, const expr::ShortestPath& n) {
+    p << name + "(" + (n.all ? "all, " : "") + tree_text(*n.element) + ")";
+}
+void print(Pieces& p, const std::string& name, const expr::PatternComprehension& n) {
+    p << name + "(" + tree_text(*n.element) + ", " << n.where_clause << ", " << n.projection << ")";
+}
+void print(Pieces& p, const std::string& name, const expr::ExistsSubquery& n) {
+    std::string parts;
+    for (const PatternPart& part : n.pattern)
+        parts += (parts.empty() ? "" : ", ") + tree_text(part);
+    p << name + "(" + parts + ")";
+}
+void print(Pieces& p, const std::string& name, const expr::CountSubquery& n) {
+    p << name + "(" + tree_text(*n.query) + ")";
+}
+void print(Pieces& p, const std::string& name, const expr::CollectSubquery& n) {
+    p << name + "(" + tree_text(*n.query) + ")";
 }
 
-// Appends the pieces of one expression node, its children as expressions.
 void expand(const Expression& e, Pieces& p) {
     const std::string name(expression_kind_name(e.kind()));
-    std::visit(
-        [&](const auto& n) {
-            using T = std::remove_cvref_t<decltype(n)>;
-            using E = Expression;
-            if constexpr (is_binary_op_v<T>) {
-                p << name + "(" << n.left << ", " << n.right << ")";
-            } else if constexpr (is_unary_op_v<T>) {
-                p << name + "(" << n.operand << ")";
-            } else if constexpr (is_quantifier_v<T>) {
-                quantifier_pieces(p, name.c_str(), n);
-            } else if constexpr (std::is_same_v<T, E::IntegerLiteral>) {
-                p << std::to_string(n.value);
-            } else if constexpr (std::is_same_v<T, E::FloatLiteral>) {
-                p << float_text(n.value);
-            } else if constexpr (std::is_same_v<T, E::StringLiteral>) {
-                p << "'" + n.value + "'";
-            } else if constexpr (std::is_same_v<T, E::BooleanLiteral>) {
-                p << (n.value ? "true" : "false");
-            } else if constexpr (std::is_same_v<T, E::NullLiteral>) {
-                p << "null";
-            } else if constexpr (std::is_same_v<T, E::ListLiteral>) {
-                p << "[";
-                for (std::size_t k = 0; k < n.elements.size(); ++k)
-                    (k ? p << ", " : p) << n.elements[k];
-                p << "]";
-            } else if constexpr (std::is_same_v<T, E::MapLiteral>) {
-                p << map_text(n.entries);
-            } else if constexpr (std::is_same_v<T, E::Variable>) {
-                p << n.name;
-            } else if constexpr (std::is_same_v<T, E::Parameter>) {
-                p << "$" + n.name;
-            } else if constexpr (std::is_same_v<T, E::PropertyLookup>) {
-                p << "PropertyLookup(" << n.object << ", " + n.key + ")";
-            } else if constexpr (std::is_same_v<T, E::Subscript>) {
-                p << "Subscript(" << n.list << ", " << n.index << ")";
-            } else if constexpr (std::is_same_v<T, E::ListSlice>) {
-                p << "ListSlice(" << n.list << ", " << n.from << ", " << n.to << ")";
-            } else if constexpr (std::is_same_v<T, E::FunctionInvocation>) {
-                p << n.name + (n.distinct ? "(DISTINCT " : "(");
-                for (std::size_t k = 0; k < n.arguments.size(); ++k)
-                    (k ? p << ", " : p) << n.arguments[k];
-                p << ")";
-            } else if constexpr (std::is_same_v<T, E::CountStar>) {
-                p << "CountStar";
-            } else if constexpr (std::is_same_v<T, E::CaseExpression>) {
-                p << "CaseExpression(" << n.operand << ", [";
-                for (std::size_t k = 0; k < n.alternatives.size(); ++k)
-                    (k ? p << ", " : p)
-                        << n.alternatives[k].when << " -> " << n.alternatives[k].then;
-                p << "], " << n.else_expression << ")";
-            } else if constexpr (std::is_same_v<T, E::ListComprehension>) {
-                p << "ListComprehension(" + n.variable + ", " << n.list << ", " << n.where_clause
-                  << ", " << n.projection << ")";
-            } else if constexpr (std::is_same_v<T, E::Reduce>) {
-                p << "Reduce(" + n.accumulator + ", " << n.init << ", " + n.variable.str() + ", "
-                  << n.list << ", " << n.expression << ")";
-            } else if constexpr (std::is_same_v<T, E::ShortestPath>) {
-                p << std::string("ShortestPath(") + (n.all ? "all, " : "") + tree_text(*n.element) +
-                         ")";
-            } else if constexpr (std::is_same_v<T, E::PatternComprehension>) {
-                p << "PatternComprehension(" + tree_text(*n.element) + ", " << n.where_clause
-                  << ", " << n.projection << ")";
-            } else if constexpr (std::is_same_v<T, E::ExistsSubquery>) {
-                std::string parts;
-                for (const PatternPart& part : n.pattern)
-                    parts += (parts.empty() ? "" : ", ") + tree_text(part);
-                p << "ExistsSubquery(" + parts + ")";
-            } else if constexpr (std::is_same_v<T, E::CountSubquery> ||
-                                 std::is_same_v<T, E::CollectSubquery>) {
-                p << name + "(" + tree_text(*n.query) + ")";
-            }
-        },
-        e.value);
+    std::visit([&](const auto& n) { print(p, name, n); }, e.value);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // helpers visit in source order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "parser/syntax/tree_equality.h"
 #include "syntax_test_support.h"
 
 namespace tarnwick::testing {
@@ -56,6 +60,41 @@ TEST(ExpressionCopy, NestedPayloadsFreeCleanly) {
         copy = moved;
         EXPECT_EQ(tree_text(copy), tree_text(e)) << text;
     }
+}
+
+// One expression of every variant: its copy is the same tree, and keeps where the keys of
+// its property lookups were written.
+TEST(ExpressionCopy, EveryVariantCopiesWhole) {
+    const Expression source = returned(
+        "[1, 1.5, 's', true, null, {k: $p}, x.k, x[0], x[0 .. 1], x OR y XOR z AND NOT w, a = b, "
+        "a <> b, a < b, a <= b, a > b, a >= b, a =~ b, a IS NULL, a IS NOT NULL, a IN b, "
+        "a STARTS WITH b, a ENDS WITH b, a CONTAINS b, a + b - c * d / e % f ^ g, -a, "
+        "f(DISTINCT a), count(*), CASE a WHEN 1 THEN 2 ELSE 3 END, [v IN l WHERE v | v.k], "
+        "all(v IN l WHERE v), any(v IN l WHERE v), none(v IN l WHERE v), "
+        "single(v IN l WHERE v), reduce(s = 0, v IN l | s + v), shortestPath((a)-[*]-(b)), "
+        "[(a)-->(b) WHERE b.v | b], EXISTS { (a)-->(b) }, COUNT { MATCH (n) RETURN n }, "
+        "COLLECT { MATCH (n) RETURN n.k }]");
+    struct Kinds {
+        std::set<Expression::Kind> seen;
+        std::vector<TextOffset> key_offsets;
+        bool enter(const Expression& e) {
+            seen.insert(e.kind());
+            if (const auto* lookup = e.get_if<Expression::PropertyLookup>())
+                key_offsets.push_back(lookup->key_offset);
+            return true;
+        }
+    };
+    Kinds in_source;
+    walk_expression(source, in_source);
+    ASSERT_EQ(in_source.seen.size(), std::variant_size_v<Expression::Node>);
+
+    const Expression copy = source;
+    EXPECT_EQ(tree_text(copy), tree_text(source));
+    EXPECT_TRUE(same_tree(copy, source));
+    Kinds in_copy;
+    walk_expression(copy, in_copy);
+    EXPECT_EQ(in_copy.key_offsets, in_source.key_offsets);
+    EXPECT_EQ(std::count(in_copy.key_offsets.begin(), in_copy.key_offsets.end(), kNoOffset), 0);
 }
 
 TEST(ExpressionMap, OneEntryPerKeyTextAsWritten) {
