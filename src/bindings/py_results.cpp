@@ -21,7 +21,7 @@ namespace {
 using FieldValue = std::variant<std::monostate, std::string_view, std::uint32_t>;
 
 struct DiagnosticField {
-    const char* name;
+    std::string_view name;  // a literal: data() ends in a null
     const char* doc;
     FieldValue (*read)(const Diagnostic&);
 };
@@ -66,7 +66,7 @@ Ref field_to_python(const FieldValue& value) {
     return none();
 }
 
-void write_field(JsonWriter& json, const char* name, const FieldValue& value) {
+void write_field(JsonWriter& json, std::string_view name, const FieldValue& value) {
     if (const auto* text = std::get_if<std::string_view>(&value)) {
         json.key(name).string(*text);
     } else if (const auto* number = std::get_if<std::uint32_t>(&value)) {
@@ -100,7 +100,7 @@ PyObject* diagnostic_field(PyObject* self, void* closure) {
 
 template <std::size_t... I>
 std::array<PyGetSetDef, sizeof...(I) + 1> field_attributes(std::index_sequence<I...>) {
-    return {attribute(kDiagnosticFields[I].name, diagnostic_field, kDiagnosticFields[I].doc,
+    return {attribute(kDiagnosticFields[I].name.data(), diagnostic_field, kDiagnosticFields[I].doc,
                       const_cast<DiagnosticField*>(&kDiagnosticFields[I]))...,
             end_of_attributes};
 }
