@@ -11,14 +11,13 @@ import threading
 
 import pytest
 
+from schemas import MOVIES
 from test_validator import make_validator
 
-PRELUDE = textwrap.dedent("""
+PRELUDE = textwrap.dedent(f"""
     import os, sys
     import _tarnwick as tw
-    NODES = {"Person": ["name", "age"], "Movie": ["title", "released"]}
-    RELATIONSHIPS = {"ACTED_IN": ("Person", "Movie", ["role"]),
-                     "KNOWS": ("Person", "Person", ["since"])}
+    NODES, RELATIONSHIPS = {MOVIES!r}
     v = tw.Tarnwick(tw.Schema(NODES, RELATIONSHIPS))
 
     def pool_threads():

@@ -3,16 +3,12 @@ function or procedure name."""
 import pytest
 
 import _tarnwick as tw
-
-SCHEMA = (
-    {"Person": ["name", "age"], "Movie": ["title"]},
-    {"ACTED_IN": ("Person", "Movie", ["role"]), "KNOWS": ("Person", "Person", [])},
-)
+from schemas import SMALL
 
 
 @pytest.fixture(scope="module")
 def v():
-    return tw.Tarnwick(tw.Schema(*SCHEMA))
+    return tw.Tarnwick(tw.Schema(*SMALL))
 
 
 GAPS = ["\n", "\r\n", "\r", " // c\n", " // c\r\n", " // c\r", " /* c */ "]

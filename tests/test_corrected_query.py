@@ -4,9 +4,7 @@ written; the suggestions stay as they are."""
 import pytest
 
 import _tarnwick as tw
-
-SCHEMA = ({"Person": ["name", "age"], "Movie": ["title"]},
-          {"ACTED_IN": ("Person", "Movie", ["role"]), "KNOWS": ("Person", "Person", [])})
+from schemas import SMALL
 
 LABEL = ("E201", ":Persn", ":Person")
 KEY = ("E301", "nme", "name")
@@ -41,7 +39,7 @@ REPEATED_KEYS = [
 
 @pytest.fixture(scope="module")
 def v():
-    return tw.Tarnwick(tw.Schema(*SCHEMA))
+    return tw.Tarnwick(tw.Schema(*SMALL))
 
 
 @pytest.mark.parametrize("query, fixed, errors", REPEATED_KEYS)

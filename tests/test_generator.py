@@ -5,6 +5,7 @@ import pytest
 
 import _tarnwick
 from _tarnwick import CypherGenerator, Schema
+from schemas import PEOPLE
 from test_batch import LIMIT_ADDRESS_SPACE, needs_plain_allocator, run_python
 
 TYPES = [
@@ -15,11 +16,7 @@ TYPES = [
 
 
 def people():
-    return Schema(
-        {"Person": ["name", "age", "email"], "Company": ["name", "founded"], "City": []},
-        {"WORKS_FOR": ("Person", "Company", ["since", "role"]),
-         "LIVES_IN": ("Person", "City", [])},
-    )
+    return Schema(*PEOPLE)
 
 
 def run(gen, types):

@@ -11,9 +11,9 @@ import pytest
 import _tarnwick
 from _tarnwick import CypherGenerator, Schema, Tarnwick, parse_query
 from memory_support import expect, growth, refcounts
+from schemas import CITIES
 
-NODES = {"Person": ["name", "age"], "Movie": ["title", "year"], "City": []}
-RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City", [])}
+NODES, RELS = CITIES
 UNDER_ASAN = "asan" in os.environ.get("LD_PRELOAD", "")
 
 QUERIES = [

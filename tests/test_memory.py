@@ -3,9 +3,9 @@
 import _tarnwick
 from _tarnwick import Schema
 from memory_support import expect, growth, refcounts
+from schemas import CITIES
 
-NODES = {"Person": ["name", "age"], "Movie": ["title", "year"], "City": []}
-RELS = {"ACTED_IN": ("Person", "Movie", ["role"]), "LIVES_IN": ("Person", "City", [])}
+NODES, RELS = CITIES
 JSON = Schema(NODES, RELS).to_json()
 
 

@@ -12,20 +12,13 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 from _tarnwick import Schema
+from schemas import PEOPLE
 
 NODES = {"Person": ["name", "age"], "Movie": ["title"]}
 RELS = {"ACTED_IN": ("Person", "Movie", ["role"])}
 
 # The worked example of the renderings.
-EXAMPLE_NODES = {
-    "Person": ["name", "age", "email"],
-    "Company": ["name", "founded"],
-    "City": [],
-}
-EXAMPLE_RELS = {
-    "WORKS_FOR": ("Person", "Company", ["since", "role"]),
-    "LIVES_IN": ("Person", "City", []),
-}
+EXAMPLE_NODES, EXAMPLE_RELS = PEOPLE
 
 
 def internal_failure_type():

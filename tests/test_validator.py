@@ -4,12 +4,9 @@ import gc
 import pytest
 
 import _tarnwick as tw
+from schemas import MOVIES, SMALL
 
-NODES = {"Person": ["name", "age"], "Movie": ["title", "released"]}
-RELATIONSHIPS = {
-    "ACTED_IN": ("Person", "Movie", ["role"]),
-    "KNOWS": ("Person", "Person", ["since"]),
-}
+NODES, RELATIONSHIPS = MOVIES
 
 
 def make_schema():
@@ -241,11 +238,6 @@ def test_batch_results_are_independent_objects(v):
     assert all(r.to_dict() == v.validate(queries[0]).to_dict() for r in results)
 
 
-SMALL_SCHEMA = (
-    {"Person": ["name", "age"], "Movie": ["title"]},
-    {"ACTED_IN": ("Person", "Movie", ["role"]), "KNOWS": ("Person", "Person", [])},
-)
-
 # (query, codes of the diagnostics): what a WITH's WHERE and ORDER BY see, names returned by
 # UNION branches inside CALL, and the type an unknown key of several types is reported against.
 SCOPE_CASES = [
@@ -263,7 +255,7 @@ SCOPE_CASES = [
 
 @pytest.mark.parametrize("query,codes", SCOPE_CASES)
 def test_scope_rules(query, codes):
-    v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
+    v = tw.Tarnwick(tw.Schema(*SMALL))
     assert [d.code for d in v.validate(query).diagnostics] == codes
 
 
@@ -318,7 +310,7 @@ WITH_ITEM_CASES = [
 
 @pytest.mark.parametrize("query,codes", WITH_ITEM_CASES)
 def test_with_after_aggregation_sees_earlier_variables_only_in_its_items(query, codes):
-    schema = ({**SMALL_SCHEMA[0], "A": ["num", "num2"]}, SMALL_SCHEMA[1])
+    schema = ({**SMALL[0], "A": ["num", "num2"]}, SMALL[1])
     v = tw.Tarnwick(tw.Schema(*schema))
     assert [d.code for d in v.validate(query).diagnostics] == codes
 
@@ -335,7 +327,7 @@ def test_with_after_aggregation_sees_earlier_variables_only_in_its_items(query, 
 ])
 def test_unknown_key_of_several_types_is_reported_where_it_can_be_fixed(query, code, message,
                                                                          fixed):
-    v = tw.Tarnwick(tw.Schema(*SMALL_SCHEMA))
+    v = tw.Tarnwick(tw.Schema(*SMALL))
     r = v.validate(query)
     (d,) = [d for d in r.diagnostics if d.code == code]
     assert d.message == message

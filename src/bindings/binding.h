@@ -48,4 +48,5 @@
 #include "bindings/native_class.h"
 #include "bindings/ref.h"
 #include "bindings/registry.h"
+#include "bindings/repr.h"
 #include "bindings/trap.h"

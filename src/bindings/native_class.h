@@ -189,9 +189,10 @@ inline PyMethodDef static_noargs(const char* name, NoArgsMethod function,
 }
 inline constexpr PyMethodDef end_of_methods{nullptr, nullptr, 0, nullptr};
 
-// A read-only attribute.
-inline PyGetSetDef attribute(const char* name, getter get, const char* doc) noexcept {
-    return {name, get, nullptr, doc, nullptr};
+// A read-only attribute; `get` is passed `closure` on every read.
+inline PyGetSetDef attribute(const char* name, getter get, const char* doc,
+                             void* closure = nullptr) noexcept {
+    return {name, get, nullptr, doc, closure};
 }
 inline constexpr PyGetSetDef end_of_attributes{nullptr, nullptr, nullptr, nullptr, nullptr};
 

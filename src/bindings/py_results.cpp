@@ -1,85 +1,112 @@
 #include "bindings/py_results.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
-#include "util/debug_escape.h"
 #include "util/json_writer.h"
 
 namespace tarnwick::bindings {
 
-ValidationDiagnostic diagnostic_from_record(const Diagnostic& diagnostic) {
-    ValidationDiagnostic out;
-    out.code = code_string(diagnostic.code);
-    out.code_name = code_name(diagnostic.code);
-    out.severity = severity_name(diagnostic.severity);
-    out.message = diagnostic.message;
-    if (diagnostic.suggestion) {
-        out.suggestion_original = diagnostic.suggestion->original;
-        out.suggestion_replacement = diagnostic.suggestion->replacement;
-        out.suggestion_description = diagnostic.suggestion->description;
-    }
-    if (diagnostic.position) {
-        out.position_line = diagnostic.position->line;
-        out.position_col = diagnostic.position->column;
-    }
-    return out;
-}
-
-std::string quoted_list(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += ", ";
-        append_debug_quoted(out, texts[i]);
-    }
-    out += ']';
-    return out;
-}
-
 namespace {
-
-Ref optional_u32(const std::optional<std::uint32_t>& value) {
-    return value ? to_python_u64(*value) : none();
-}
-
-Ref diagnostic_to_dict(const ValidationDiagnostic& d) {
-    Ref dict = result(PyDict_New());
-    set_item(dict.get(), "code", to_python(d.code));
-    set_item(dict.get(), "code_name", to_python(d.code_name));
-    set_item(dict.get(), "severity", to_python(d.severity));
-    set_item(dict.get(), "message", to_python(d.message));
-    set_item(dict.get(), "suggestion_original", optional_text(d.suggestion_original));
-    set_item(dict.get(), "suggestion_replacement", optional_text(d.suggestion_replacement));
-    set_item(dict.get(), "suggestion_description", optional_text(d.suggestion_description));
-    set_item(dict.get(), "position_line", optional_u32(d.position_line));
-    set_item(dict.get(), "position_col", optional_u32(d.position_col));
-    return dict;
-}
 
 // --- ValidationDiagnostic -----------------------------------------------------------------
 
-template <auto Field>
-PyObject* diagnostic_text(PyObject* self, void*) {
+// One field as Python and JSON show it: a text, a number, or absent (None in Python, left
+// out of JSON).
+using FieldValue = std::variant<std::monostate, std::string_view, std::uint32_t>;
+
+struct DiagnosticField {
+    std::string_view name;  // a literal: data() ends in a null
+    const char* doc;
+    FieldValue (*read)(const Diagnostic&);
+};
+
+template <std::string Suggestion::*Part>
+FieldValue suggestion_part(const Diagnostic& d) {
+    if (!d.suggestion) return {};
+    return std::string_view((*d.suggestion).*Part);
+}
+
+template <std::uint32_t DiagnosticPosition::*Part>
+FieldValue position_part(const Diagnostic& d) {
+    if (!d.position) return {};
+    return (*d.position).*Part;
+}
+
+// The attributes in this order, and the keys of to_dict in this order; to_json sorts them.
+constexpr DiagnosticField kDiagnosticFields[] = {
+    {"code", "Short error code, e.g. E201.",
+     [](const Diagnostic& d) -> FieldValue { return code_string(d.code); }},
+    {"code_name", "Human-readable code name, e.g. UnknownNodeLabel.",
+     [](const Diagnostic& d) -> FieldValue { return code_name(d.code); }},
+    {"severity", "Either 'error' or 'warning'.",
+     [](const Diagnostic& d) -> FieldValue { return severity_name(d.severity); }},
+    {"message", "Full human-readable message.",
+     [](const Diagnostic& d) -> FieldValue { return std::string_view(d.message); }},
+    {"suggestion_original", "Text fragment to replace, or None.",
+     suggestion_part<&Suggestion::original>},
+    {"suggestion_replacement", "Suggested replacement text, or None.",
+     suggestion_part<&Suggestion::replacement>},
+    {"suggestion_description", "Human-readable description of the suggestion, or None.",
+     suggestion_part<&Suggestion::description>},
+    {"position_line", "1-based line number (parse errors only), or None.",
+     position_part<&DiagnosticPosition::line>},
+    {"position_col", "1-based column number (parse errors only), or None.",
+     position_part<&DiagnosticPosition::column>},
+};
+
+Ref field_to_python(const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string_view>(&value)) return to_python(*text);
+    if (const auto* number = std::get_if<std::uint32_t>(&value)) return to_python_u64(*number);
+    return none();
+}
+
+void write_field(JsonWriter& json, std::string_view name, const FieldValue& value) {
+    if (const auto* text = std::get_if<std::string_view>(&value)) {
+        json.key(name).string(*text);
+    } else if (const auto* number = std::get_if<std::uint32_t>(&value)) {
+        json.key(name).unsigned_integer(*number);
+    }
+}
+
+Ref diagnostic_to_dict(const Diagnostic& d) {
+    Ref dict = result(PyDict_New());
+    for (const DiagnosticField& field : kDiagnosticFields) {
+        set_item(dict.get(), field.name, field_to_python(field.read(d)));
+    }
+    return dict;
+}
+
+void write_diagnostic(JsonWriter& json, const Diagnostic& d) {
+    json.begin_object(true);
+    for (const DiagnosticField& field : kDiagnosticFields)
+        write_field(json, field.name, field.read(d));
+    json.end_object();
+}
+
+// The closure is the field's entry in kDiagnosticFields.
+PyObject* diagnostic_field(PyObject* self, void* closure) {
     return trap([&] {
+        const auto& field = *static_cast<const DiagnosticField*>(closure);
         auto d = validation_diagnostic_class.shared(self);
-        return to_python(std::string_view((*d).*Field)).release();
+        return field_to_python(field.read(*d)).release();
     });
 }
 
-template <auto Field>
-PyObject* diagnostic_optional_text(PyObject* self, void*) {
-    return trap([&] {
-        auto d = validation_diagnostic_class.shared(self);
-        return optional_text((*d).*Field).release();
-    });
+template <std::size_t... I>
+std::array<PyGetSetDef, sizeof...(I) + 1> field_attributes(std::index_sequence<I...>) {
+    return {attribute(kDiagnosticFields[I].name.data(), diagnostic_field, kDiagnosticFields[I].doc,
+                      const_cast<DiagnosticField*>(&kDiagnosticFields[I]))...,
+            end_of_attributes};
 }
 
-template <auto Field>
-PyObject* diagnostic_optional_u32(PyObject* self, void*) {
-    return trap([&] {
-        auto d = validation_diagnostic_class.shared(self);
-        return optional_u32((*d).*Field).release();
-    });
-}
+std::array diagnostic_attributes =
+    field_attributes(std::make_index_sequence<std::size(kDiagnosticFields)>{});
 
 PyObject* diagnostic_to_dict_method(PyObject* self, PyObject*) {
     return trap([&] {
@@ -91,34 +118,16 @@ PyObject* diagnostic_to_dict_method(PyObject* self, PyObject*) {
 PyObject* diagnostic_repr(PyObject* self) {
     return trap([&] {
         auto d = validation_diagnostic_class.shared(self);
-        std::string text = "ValidationDiagnostic(code='" + d->code + "', severity='" + d->severity +
-                           "', message='" + d->message + "'";
-        if (d->suggestion_replacement) text += ", suggestion='" + *d->suggestion_replacement + "'";
+        std::string text = "ValidationDiagnostic(code='";
+        text += code_string(d->code);
+        text += "', severity='";
+        text += severity_name(d->severity);
+        text += "', message='" + d->message + "'";
+        if (d->suggestion) text += ", suggestion='" + d->suggestion->replacement + "'";
         text += ')';
         return to_python(text).release();
     });
 }
-
-using D = ValidationDiagnostic;
-
-PyGetSetDef diagnostic_attributes[] = {
-    attribute("code", diagnostic_text<&D::code>, "Short error code, e.g. E201."),
-    attribute("code_name", diagnostic_text<&D::code_name>,
-              "Human-readable code name, e.g. UnknownNodeLabel."),
-    attribute("severity", diagnostic_text<&D::severity>, "Either 'error' or 'warning'."),
-    attribute("message", diagnostic_text<&D::message>, "Full human-readable message."),
-    attribute("suggestion_original", diagnostic_optional_text<&D::suggestion_original>,
-              "Text fragment to replace, or None."),
-    attribute("suggestion_replacement", diagnostic_optional_text<&D::suggestion_replacement>,
-              "Suggested replacement text, or None."),
-    attribute("suggestion_description", diagnostic_optional_text<&D::suggestion_description>,
-              "Human-readable description of the suggestion, or None."),
-    attribute("position_line", diagnostic_optional_u32<&D::position_line>,
-              "1-based line number (parse errors only), or None."),
-    attribute("position_col", diagnostic_optional_u32<&D::position_col>,
-              "1-based column number (parse errors only), or None."),
-    end_of_attributes,
-};
 
 PyMethodDef diagnostic_methods[] = {
     method_noargs("to_dict", diagnostic_to_dict_method, "to_dict($self)\n--\n\n"),
@@ -140,7 +149,7 @@ Ref message_list(const ValidationResult& r, MessageList which) {
 Ref diagnostics_list(const ValidationResult& r) {
     Ref list = result(PyList_New(static_cast<Py_ssize_t>(r.diagnostics.size())));
     for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
-        Ref object = validation_diagnostic_class.wrap(diagnostic_from_record(r.diagnostics[i]));
+        Ref object = validation_diagnostic_class.wrap(Diagnostic(r.diagnostics[i]));
         PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), object.release());
     }
     return list;
@@ -156,7 +165,7 @@ Ref result_to_dict(const ValidationResult& r) {
     set_item(dict.get(), "fixed_query", optional_text(r.fixed_query));
     Ref diagnostics = result(PyList_New(static_cast<Py_ssize_t>(r.diagnostics.size())));
     for (std::size_t i = 0; i < r.diagnostics.size(); ++i) {
-        Ref item = diagnostic_to_dict(diagnostic_from_record(r.diagnostics[i]));
+        Ref item = diagnostic_to_dict(r.diagnostics[i]);
         PyList_SET_ITEM(diagnostics.get(), static_cast<Py_ssize_t>(i), item.release());
     }
     set_item(dict.get(), "diagnostics", diagnostics);
@@ -189,23 +198,7 @@ std::string result_to_json(const ValidationResult& r) {
         json.null();
     }
     json.key("diagnostics").begin_array();
-    for (const Diagnostic& diagnostic : r.diagnostics) {
-        json.begin_object(true);
-        json.key("code").string(code_string(diagnostic.code));
-        json.key("code_name").string(code_name(diagnostic.code));
-        json.key("severity").string(severity_name(diagnostic.severity));
-        json.key("message").string(diagnostic.message);
-        if (diagnostic.suggestion) {
-            json.key("suggestion_original").string(diagnostic.suggestion->original);
-            json.key("suggestion_replacement").string(diagnostic.suggestion->replacement);
-            json.key("suggestion_description").string(diagnostic.suggestion->description);
-        }
-        if (diagnostic.position) {
-            json.key("position_line").unsigned_integer(diagnostic.position->line);
-            json.key("position_col").unsigned_integer(diagnostic.position->column);
-        }
-        json.end_object();
-    }
+    for (const Diagnostic& diagnostic : r.diagnostics) write_diagnostic(json, diagnostic);
     json.end_array();
     json.end_object();
     return json.take();
@@ -298,11 +291,11 @@ NativeClass<ValidationResult> validation_result_class{
     result_attributes,
     {.repr = result_repr, .truth = result_truth, .length = result_length}};
 
-NativeClass<ValidationDiagnostic> validation_diagnostic_class{"ValidationDiagnostic",
-                                                              nullptr,
-                                                              diagnostic_methods,
-                                                              diagnostic_attributes,
-                                                              {.repr = diagnostic_repr}};
+NativeClass<Diagnostic> validation_diagnostic_class{"ValidationDiagnostic",
+                                                    nullptr,
+                                                    diagnostic_methods,
+                                                    diagnostic_attributes.data(),
+                                                    {.repr = diagnostic_repr}};
 
 Ref new_validation_result_object(ValidationResult&& value) {
     return validation_result_class.wrap(std::move(value));

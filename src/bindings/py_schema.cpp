@@ -3,7 +3,6 @@
 #include <string>
 
 #include "bindings/py_schema_dict.h"
-#include "util/debug_escape.h"
 
 namespace tarnwick::bindings {
 namespace {
@@ -249,23 +248,11 @@ Ref prompt_of(const Schema& s) { return to_python(to_prompt(s)); }
 Ref markdown_of(const Schema& s) { return to_python(to_markdown(s)); }
 Ref cypher_context_of(const Schema& s) { return to_python(to_cypher_context(s)); }
 
-void append_quoted_list(std::string& out, const std::vector<std::string>& names) {
-    out += "[";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += ", ";
-        append_debug_quoted(out, names[i]);
-    }
-    out += "]";
-}
-
 PyObject* schema_repr(PyObject* self) {
     return trap([&] {
         Shared<Schema> schema = schema_class.shared(self);
-        std::string out = "Schema(nodes=";
-        append_quoted_list(out, schema->node_labels());
-        out += ", relationships=";
-        append_quoted_list(out, schema->rel_types());
-        out += ")";
+        std::string out = "Schema(nodes=" + quoted_list(schema->node_labels()) +
+                          ", relationships=" + quoted_list(schema->rel_types()) + ")";
         return to_python(out).release();
     });
 }

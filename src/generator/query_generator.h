@@ -25,21 +25,27 @@ struct CypherGenerator {
     RngState rng_state;
 };
 
-// The thirteen query type names, in the order supported_types lists them.
-inline constexpr std::array<std::string_view, 13> kQueryTypes = {
-    "match_return",
-    "match_where_return",
-    "create",
-    "merge",
-    "aggregation",
-    "match_relationship",
-    "create_relationship",
-    "match_set",
-    "match_delete",
-    "with_chain",
-    "distinct_return",
-    "order_by",
-    "unwind",
+// The query types, in the order supported_types lists them. Each is also the name of the
+// function that draws its shape, so the names and the dispatch come from this one list.
+#define TARNWICK_QUERY_TYPES(X) \
+    X(match_return)             \
+    X(match_where_return)       \
+    X(create)                   \
+    X(merge)                    \
+    X(aggregation)              \
+    X(match_relationship)       \
+    X(create_relationship)      \
+    X(match_set)                \
+    X(match_delete)             \
+    X(with_chain)               \
+    X(distinct_return)          \
+    X(order_by)                 \
+    X(unwind)
+
+inline constexpr std::array kQueryTypes = {
+#define TARNWICK_QUERY_TYPE_NAME(type) std::string_view(#type),
+    TARNWICK_QUERY_TYPES(TARNWICK_QUERY_TYPE_NAME)
+#undef TARNWICK_QUERY_TYPE_NAME
 };
 
 // Without a seed the state comes from operating-system randomness.

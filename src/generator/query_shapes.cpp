@@ -3,6 +3,7 @@
 // draws whose result a shape then leaves out.
 #include "generator/query_shapes.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "generator/query_pieces.h"
@@ -129,34 +130,18 @@ std::string unwind(CypherGenerator& g) {
     return concat({"MATCH (n:", label, ") UNWIND n.", *prop, " AS item RETURN item"});
 }
 
-struct NamedShape {
-    std::string_view name;
-    ShapeFn fn;
+// At the index of each type's name in kQueryTypes.
+constexpr ShapeFn kShapes[] = {
+#define TARNWICK_SHAPE(type) type,
+    TARNWICK_QUERY_TYPES(TARNWICK_SHAPE)
+#undef TARNWICK_SHAPE
 };
-
-// In the order of kQueryTypes.
-constexpr NamedShape kShapes[] = {
-    {"match_return", match_return},
-    {"match_where_return", match_where_return},
-    {"create", create},
-    {"merge", merge},
-    {"aggregation", aggregation},
-    {"match_relationship", match_relationship},
-    {"create_relationship", create_relationship},
-    {"match_set", match_set},
-    {"match_delete", match_delete},
-    {"with_chain", with_chain},
-    {"distinct_return", distinct_return},
-    {"order_by", order_by},
-    {"unwind", unwind},
-};
-static_assert(std::size(kShapes) == kQueryTypes.size());
 
 }  // namespace
 
 ShapeFn find_shape(std::string_view query_type) {
-    for (const NamedShape& shape : kShapes) {
-        if (shape.name == query_type) return shape.fn;
+    for (std::size_t i = 0; i < kQueryTypes.size(); ++i) {
+        if (kQueryTypes[i] == query_type) return kShapes[i];
     }
     return nullptr;
 }
