@@ -59,6 +59,7 @@ auto fields(const expr::ExistsSubquery& n) { return std::tie(n.pattern); }
 auto fields(const expr::CountSubquery& n) { return std::tie(n.query); }
 auto fields(const expr::CollectSubquery& n) { return std::tie(n.query); }
 
+auto fields(const WrittenName& n) { return std::tie(n.text); }
 auto fields(const Properties::Parameter& n) { return std::tie(n.name); }
 auto fields(const Properties& n) { return std::tie(n.value); }
 auto fields(const HopRange& n) { return std::tie(n.min, n.max); }
