@@ -6,7 +6,6 @@
 #include "util/stack_guard.h"
 #include "validator/binding.h"
 #include "validator/expression_checks.h"
-#include "validator/name_sites.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
 #include "validator/seen_names.h"
@@ -190,19 +189,16 @@ template <class Item>
 void check_property_item(ValidationContext& context, const Item& item) {
     std::vector<NameAt> keys;
     keys.reserve(item.keys.size());
-    for (std::size_t i = 0; i < item.keys.size(); ++i) {
-        keys.push_back(listed_name_at(item.keys, item.key_offsets, i));
-    }
+    for (const WrittenName& key : item.keys) keys.push_back({key.text, key.offset});
     check_property_on_variable(context, item.variable, keys);
 }
 
 template <class Item>
 void check_item_labels(ValidationContext& context, const Item& item, DiagnosticCode code,
                        std::string_view head) {
-    for (std::size_t i = 0; i < item.labels.size(); ++i) {
-        if (!context.schema.has_node_label(item.labels[i])) {
-            push_unknown_name(context, code, head,
-                              listed_name_at(item.labels, item.label_offsets, i),
+    for (const WrittenName& label : item.labels) {
+        if (!context.schema.has_node_label(label.text)) {
+            push_unknown_name(context, code, head, NameAt{label.text, label.offset},
                               NameList::node_labels());
         }
     }

@@ -18,12 +18,12 @@ std::string quoted_key_head(std::string_view key) {
     return out;
 }
 
-std::string prefixed_labels(const std::vector<std::string>& labels) {
+std::string prefixed_labels(const std::vector<WrittenName>& labels) {
     std::string out;
-    for (const std::string& label : labels) {
+    for (const WrittenName& label : labels) {
         if (!out.empty()) out += ", ";
         out += ':';
-        out += label;
+        out += label.text;
     }
     return out;
 }
@@ -33,26 +33,27 @@ std::string prefixed_labels(const std::vector<std::string>& labels) {
 // knows and none of its labels is the expected one.
 class EndpointLabels {
   public:
-    EndpointLabels(const Schema& schema, const std::vector<std::string>& labels) : labels_(labels) {
-        open_ = std::none_of(labels.begin(), labels.end(), [&](const std::string& label) {
-            return schema.has_node_label(label);
+    EndpointLabels(const Schema& schema, const std::vector<WrittenName>& labels) : labels_(labels) {
+        open_ = std::none_of(labels.begin(), labels.end(), [&](const WrittenName& label) {
+            return schema.has_node_label(label.text);
         });
         if (open_ || labels.size() <= kScanned) return;
-        for (const std::string& label : labels) index_.insert(label);
+        for (const WrittenName& label : labels) index_.insert(label.text);
     }
 
     bool refuses(std::string_view expected) const {
         if (open_) return false;
         if (labels_.size() > kScanned) return !index_.contains(expected);
-        return std::find(labels_.begin(), labels_.end(), expected) == labels_.end();
+        return std::none_of(labels_.begin(), labels_.end(),
+                            [&](const WrittenName& label) { return label.text == expected; });
     }
 
-    const std::vector<std::string>& labels() const { return labels_; }
+    const std::vector<WrittenName>& labels() const { return labels_; }
 
   private:
     static constexpr std::size_t kScanned = 16;  // fewer labels are searched, more are indexed
 
-    const std::vector<std::string>& labels_;
+    const std::vector<WrittenName>& labels_;
     bool open_ = true;
     SeenNames index_;
 };
@@ -92,8 +93,8 @@ const KnownType& reported_type(ValidationContext& context, const std::vector<Kno
 // types; with none, the first type's endpoint findings stand as if it were written alone, and
 // the keys are tested against every type. A key is unknown when no tested type has it.
 void check_known_types(ValidationContext& context, const RelationshipPattern& relationship,
-                       std::vector<KnownType>& types, const std::vector<std::string>& left_labels,
-                       const std::vector<std::string>& right_labels) {
+                       std::vector<KnownType>& types, const std::vector<WrittenName>& left_labels,
+                       const std::vector<WrittenName>& right_labels) {
     const bool outgoing = relationship.direction == Direction::Outgoing;
     const EndpointLabels source(context.schema, outgoing ? left_labels : right_labels);
     const EndpointLabels target(context.schema, outgoing ? right_labels : left_labels);
@@ -144,14 +145,14 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
         node.properties ? std::get_if<Properties::Map>(&node.properties->value) : nullptr;
     std::vector<std::pair<std::string_view, const PropertySet*>> known;
     SeenNames seen;
-    for (std::size_t i = 0; i < node.labels.size(); ++i) {
-        if (const PropertySet* properties = context.schema.find_node(node.labels[i])) {
-            if (map && (node.labels.size() == 1 || seen.insert(node.labels[i]))) {
-                known.emplace_back(node.labels[i], properties);
+    for (const WrittenName& label : node.labels) {
+        if (const PropertySet* properties = context.schema.find_node(label.text)) {
+            if (map && (node.labels.size() == 1 || seen.insert(label.text))) {
+                known.emplace_back(label.text, properties);
             }
         } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
-                              "Unknown node label: ", node_label_at(node, i),
+                              "Unknown node label: ", NameAt{label.text, label.offset},
                               NameList::node_labels());
         }
     }
@@ -171,25 +172,25 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
 }
 
 void check_relationship_pattern(ValidationContext& context, const RelationshipPattern& relationship,
-                                const std::vector<std::string>& left_labels,
-                                const std::vector<std::string>& right_labels) {
+                                const std::vector<WrittenName>& left_labels,
+                                const std::vector<WrittenName>& right_labels) {
     // A pattern [:A|B] matches a relationship of any one of its types, so the known types are
     // checked together. Those checks run at the turn of the first known type, which keeps the
     // order of a single-type pattern.
     // Each known type once, in order of first mention: a repeated type changes no result.
     std::vector<KnownType> known;
     SeenNames seen;
-    for (const std::string& type : relationship.types) {
-        const RelationshipDef* def = context.schema.find_relationship(type);
-        if (def && (relationship.types.size() == 1 || seen.insert(type))) {
-            known.push_back({type, def});
+    for (const WrittenName& type : relationship.types) {
+        const RelationshipDef* def = context.schema.find_relationship(type.text);
+        if (def && (relationship.types.size() == 1 || seen.insert(type.text))) {
+            known.push_back({type.text, def});
         }
     }
     bool checked_known = false;
-    for (std::size_t i = 0; i < relationship.types.size(); ++i) {
-        if (!context.schema.has_rel_type(relationship.types[i])) {
+    for (const WrittenName& type : relationship.types) {
+        if (!context.schema.has_rel_type(type.text)) {
             push_unknown_name(context, DiagnosticCode::UnknownRelType,
-                              "Unknown relationship type: ", rel_type_at(relationship, i),
+                              "Unknown relationship type: ", NameAt{type.text, type.offset},
                               NameList::rel_types());
         } else if (!checked_known) {
             checked_known = true;

@@ -65,7 +65,7 @@ void collect_expression_info(const Expression& root, TextSet& keys) {
 }
 
 void collect_node_info(const NodePattern& node, const Found& found) {
-    for (const std::string& label : node.labels) found.labels.insert(label);
+    for (const WrittenName& label : node.labels) found.labels.insert(label.text);
     if (!node.properties) return;
     if (const auto* map = std::get_if<Properties::Map>(&node.properties->value)) {
         for (const auto& [key, value] : *map) {
@@ -79,7 +79,7 @@ void collect_pattern_info(std::span<const PatternPart> parts, const Found& found
     for (const PatternPart& part : parts) {
         collect_node_info(part.element.start, found);
         for (const PatternHop& hop : part.element.chain) {
-            for (const std::string& type : hop.relationship.types) found.types.insert(type);
+            for (const WrittenName& type : hop.relationship.types) found.types.insert(type.text);
             collect_node_info(hop.node, found);
         }
     }

@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "parser/syntax/ast.h"
+
 namespace tarnwick {
 
 namespace {
@@ -77,22 +79,22 @@ void Scope::bind_replace(std::string_view name, BoundList list) {
     entry->list = std::move(list);
 }
 
-void Scope::bind_accumulate(std::string_view name, const std::vector<std::string>& names,
+void Scope::bind_accumulate(std::string_view name, const std::vector<WrittenName>& names,
                             bool relationship) {
     ScopeLayer::Entry* entry = top().find(name);
     if (!entry) {
         const ScopeLayer::Entry* below = find_entry(name);
         bool grows = !below;
-        for (const std::string& label : names) {
-            grows = grows || !below->list.holds({label, relationship}, steps_);
+        for (const WrittenName& label : names) {
+            grows = grows || !below->list.holds({label.text, relationship}, steps_);
         }
         if (!grows) return;
         // First change at this level: start from what is seen below, sharing its names.
         entry = &top().add(name);
         if (below) *entry = *below;
     }
-    for (const std::string& label : names) {
-        const BoundName bound{label, relationship};
+    for (const WrittenName& label : names) {
+        const BoundName bound{label.text, relationship};
         if (!entry->list.holds(bound, steps_)) entry->list.append(bound, steps_);
     }
 }

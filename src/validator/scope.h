@@ -13,6 +13,8 @@
 
 namespace tarnwick {
 
+struct WrittenName;
+
 // The bindings made at one level: small levels search a vector, large ones add a hash index.
 // Names are views into the syntax tree, which outlives the validation.
 class ScopeLayer {
@@ -62,7 +64,7 @@ class Scope {
     // Sets the variable's list, dropping any earlier binding.
     void bind_replace(std::string_view name, BoundList list);
     // Adds the variable with these names, or appends the names its list lacks.
-    void bind_accumulate(std::string_view name, const std::vector<std::string>& names,
+    void bind_accumulate(std::string_view name, const std::vector<WrittenName>& names,
                          bool relationship);
     // Adds the variable with an empty list unless bound; true when it was added (the caller
     // erases it again when the construct ends).

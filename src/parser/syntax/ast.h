@@ -18,6 +18,14 @@
 
 namespace tarnwick {
 
+// A label, type or key with where it was written; one built by hand has no place.
+struct WrittenName {
+    std::string text;
+    TextOffset offset = kNoOffset;
+};
+// Dense queries hold one per label: no wider than a text and its offset side by side.
+static_assert(sizeof(WrittenName) <= sizeof(std::string) + 8);
+
 // ---- Patterns ----
 
 // One key as written in a pattern's property map: the map entry it went to (a key written twice
@@ -47,18 +55,16 @@ enum class Direction : std::uint8_t { Outgoing, Incoming, Undirected };
 // bare "()" or "-->" costs little.
 struct NodePattern {
     std::optional<std::string> variable;
-    std::vector<std::string> labels;
+    std::vector<WrittenName> labels;
     Box<Properties> properties;
-    std::vector<TextOffset> label_offsets;  // one per label
 };
 
 struct RelationshipPattern {
     std::optional<std::string> variable;
-    std::vector<std::string> types;
+    std::vector<WrittenName> types;
     Box<Properties> properties;
     Box<HopRange> range;  // present exactly when "*" was written
     Direction direction = Direction::Undirected;
-    std::vector<TextOffset> type_offsets;  // one per type
 };
 
 // One hop of a path: a relationship and the node after it.
@@ -147,9 +153,8 @@ struct ReadingClause {
 struct SetItem {
     struct Property {
         std::string variable;
-        std::vector<std::string> keys;  // never empty; n.a.b gives a, b
+        std::vector<WrittenName> keys;  // never empty; n.a.b gives a, b
         Expression value;
-        std::vector<TextOffset> key_offsets;  // one per key
     };
     struct Assign {
         std::string variable;
@@ -161,8 +166,7 @@ struct SetItem {
     };
     struct Labels {
         std::string variable;
-        std::vector<std::string> labels;
-        std::vector<TextOffset> label_offsets;  // one per label
+        std::vector<WrittenName> labels;
     };
     std::variant<Property, Assign, AddAssign, Labels> value;
 };
@@ -170,13 +174,11 @@ struct SetItem {
 struct RemoveItem {
     struct Labels {
         std::string variable;
-        std::vector<std::string> labels;
-        std::vector<TextOffset> label_offsets;  // one per label
+        std::vector<WrittenName> labels;
     };
     struct Property {
         std::string variable;
-        std::vector<std::string> keys;
-        std::vector<TextOffset> key_offsets;  // one per key
+        std::vector<WrittenName> keys;
     };
     std::variant<Labels, Property> value;
 };

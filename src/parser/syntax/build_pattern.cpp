@@ -75,7 +75,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 pattern.variable = text_of(tree, c);
                 break;
             case Rule::node_labels:
-                collect_label_names(tree, c, pattern.labels, pattern.label_offsets);
+                collect_label_names(tree, c, pattern.labels);
                 break;
             case Rule::properties:
                 pattern.properties = build_properties(tree, c);
@@ -103,7 +103,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 pattern.variable = text_of(tree, c);
                 break;
             case Rule::rel_types:
-                collect_rel_type_names(tree, c, pattern.types, pattern.type_offsets);
+                collect_rel_type_names(tree, c, pattern.types);
                 break;
             case Rule::range_literal:
                 pattern.range = read_hop_range(tree, c);
@@ -176,25 +176,20 @@ PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<Writ
 
 namespace {
 
-void collect_names(const ParseTree& tree, Index node, Rule rule, std::vector<std::string>& names,
-                   std::vector<TextOffset>& offsets) {
+void collect_names(const ParseTree& tree, Index node, Rule rule, std::vector<WrittenName>& names) {
     for (Index c : children(tree, node)) {
-        if (tree.rule(c) != rule) continue;
-        names.push_back(text_of(tree, c));
-        offsets.push_back(tree.start(c));
+        if (tree.rule(c) == rule) names.push_back({text_of(tree, c), tree.start(c)});
     }
 }
 
 }  // namespace
 
-void collect_label_names(const ParseTree& tree, Index node, std::vector<std::string>& labels,
-                         std::vector<TextOffset>& offsets) {
-    collect_names(tree, node, Rule::label_name, labels, offsets);
+void collect_label_names(const ParseTree& tree, Index node, std::vector<WrittenName>& labels) {
+    collect_names(tree, node, Rule::label_name, labels);
 }
 
-void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<std::string>& types,
-                            std::vector<TextOffset>& offsets) {
-    collect_names(tree, node, Rule::rel_type_name, types, offsets);
+void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<WrittenName>& types) {
+    collect_names(tree, node, Rule::rel_type_name, types);
 }
 
 }  // namespace tarnwick::syntax

@@ -76,15 +76,15 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     if (tree.rule(first) == Rule::property_expression) {
         PropertyExpression target = build_property_expression(tree, first);
         return {SetItem::Property{std::move(target.variable), std::move(target.keys),
-                                  build_expression(tree, second), std::move(target.key_offsets)}};
+                                  build_expression(tree, second)}};
     }
     if (tree.rule(first) != Rule::variable) fail("Unknown SET item");
     std::string variable = text_of(tree, first);
     if (keyword_follows(tree, node, offset_in(tree, node, tree.end(first)), "+="))
         return {SetItem::AddAssign{std::move(variable), build_expression(tree, second)}};
     if (tree.rule(second) == Rule::node_labels) {
-        SetItem::Labels labels{std::move(variable), {}, {}};
-        collect_label_names(tree, second, labels.labels, labels.label_offsets);
+        SetItem::Labels labels{std::move(variable), {}};
+        collect_label_names(tree, second, labels.labels);
         return {std::move(labels)};
     }
     return {SetItem::Assign{std::move(variable), build_expression(tree, second)}};
@@ -95,14 +95,13 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     if (first == kNoNode) fail("Empty remove_item");
     if (tree.rule(first) == Rule::property_expression) {
         PropertyExpression target = build_property_expression(tree, first);
-        return {RemoveItem::Property{std::move(target.variable), std::move(target.keys),
-                                     std::move(target.key_offsets)}};
+        return {RemoveItem::Property{std::move(target.variable), std::move(target.keys)}};
     }
     if (tree.rule(first) != Rule::variable) fail("Unknown REMOVE item");
-    RemoveItem::Labels labels{text_of(tree, first), {}, {}};
+    RemoveItem::Labels labels{text_of(tree, first), {}};
     const Index second = next_child(tree, node, first);
     if (second != kNoNode && tree.rule(second) == Rule::node_labels)
-        collect_label_names(tree, second, labels.labels, labels.label_offsets);
+        collect_label_names(tree, second, labels.labels);
     return {std::move(labels)};
 }
 
@@ -114,8 +113,7 @@ PropertyExpression build_property_expression(const ParseTree& tree, Index node) 
         } else if (tree.rule(c) == Rule::property_lookup) {
             const Index key = child_at(tree, c, 0);
             if (key == kNoNode) fail("Property lookup missing key");
-            out.keys.push_back(text_of(tree, key));
-            out.key_offsets.push_back(tree.start(key));
+            out.keys.push_back({text_of(tree, key), tree.start(key)});
         }
     }
     return out;

@@ -46,8 +46,7 @@ RemoveItem build_remove_item(const ParseTree& tree, Index node);
 // The variable text and the looked-up keys of a property_expression.
 struct PropertyExpression {
     std::string variable;
-    std::vector<std::string> keys;
-    std::vector<TextOffset> key_offsets;  // where each key was written
+    std::vector<WrittenName> keys;
 };
 PropertyExpression build_property_expression(const ParseTree& tree, Index node);
 
@@ -65,11 +64,9 @@ Properties build_properties(const ParseTree& tree, Index node);
 PropertyMap build_map_literal(const ParseTree& tree, Index node);
 // build_map_literal that also appends, when `written` is given, each key's place.
 PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written);
-// Append the names of a node_labels or rel_types node, and where each was written.
-void collect_label_names(const ParseTree& tree, Index node, std::vector<std::string>& labels,
-                         std::vector<TextOffset>& offsets);
-void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<std::string>& types,
-                            std::vector<TextOffset>& offsets);
+// Append the names of a node_labels or rel_types node, each with where it was written.
+void collect_label_names(const ParseTree& tree, Index node, std::vector<WrittenName>& labels);
+void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<WrittenName>& types);
 
 // Expressions
 Expression build_expression(const ParseTree& tree, Index node);

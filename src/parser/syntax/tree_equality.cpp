@@ -29,6 +29,7 @@ auto fields(const T& n) {
     return std::apply([&n](auto... m) { return std::tuple_cat(field(n, m)...); }, T::members());
 }
 
+auto fields(const WrittenName& n) { return std::tie(n.text); }
 auto fields(const Properties::Parameter& n) { return std::tie(n.name); }
 auto fields(const Properties& n) { return std::tie(n.value); }
 auto fields(const HopRange& n) { return std::tie(n.min, n.max); }

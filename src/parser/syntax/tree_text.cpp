@@ -64,9 +64,9 @@ std::string properties_text(const Properties& properties) {
 std::string node_text(const NodePattern& node) {
     std::string out = "(";
     out += node.variable.value_or("");
-    for (const std::string& label : node.labels) {
+    for (const WrittenName& label : node.labels) {
         out += ':';
-        out += label;
+        out += label.text;
     }
     if (node.properties) {
         if (out.size() > 1) out += " ";
@@ -79,7 +79,7 @@ std::string relationship_text(const RelationshipPattern& rel) {
     std::string detail = rel.variable.value_or("");
     for (std::size_t k = 0; k < rel.types.size(); ++k) {
         detail += k == 0 ? ':' : '|';
-        detail += rel.types[k];
+        detail += rel.types[k].text;
     }
     if (rel.range) {
         detail += "*";

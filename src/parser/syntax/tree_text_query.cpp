@@ -18,20 +18,13 @@ std::string pattern_text(const std::vector<PatternPart>& parts) {
     return joined(parts, [](const PatternPart& p) { return tree_text(p); });
 }
 
-std::string keys_text(const std::string& variable, const std::vector<std::string>& keys) {
+// The variable, then each name after `mark`: "n.a.b" or "n:A:B".
+std::string names_text(const std::string& variable, const std::vector<WrittenName>& names,
+                       char mark) {
     std::string out = variable;
-    for (const std::string& key : keys) {
-        out += '.';
-        out += key;
-    }
-    return out;
-}
-
-std::string labels_text(const std::string& variable, const std::vector<std::string>& labels) {
-    std::string out = variable;
-    for (const std::string& label : labels) {
-        out += ':';
-        out += label;
+    for (const WrittenName& name : names) {
+        out += mark;
+        out += name.text;
     }
     return out;
 }
@@ -89,13 +82,13 @@ std::string set_item_text(const SetItem& item) {
         [](const auto& n) -> std::string {
             using T = std::remove_cvref_t<decltype(n)>;
             if constexpr (std::is_same_v<T, SetItem::Property>)
-                return keys_text(n.variable, n.keys) + " = " + tree_text(n.value);
+                return names_text(n.variable, n.keys, '.') + " = " + tree_text(n.value);
             else if constexpr (std::is_same_v<T, SetItem::Assign>)
                 return n.variable + " = " + tree_text(n.value);
             else if constexpr (std::is_same_v<T, SetItem::AddAssign>)
                 return n.variable + " += " + tree_text(n.value);
             else
-                return labels_text(n.variable, n.labels);
+                return names_text(n.variable, n.labels, ':');
         },
         item.value);
 }
@@ -124,9 +117,9 @@ std::string updating_text(const UpdatingClause& clause) {
             } else if constexpr (std::is_same_v<T, UpdatingClause::Remove>) {
                 return "REMOVE " + joined(n.items, [](const RemoveItem& item) {
                            if (const auto* p = std::get_if<RemoveItem::Property>(&item.value))
-                               return keys_text(p->variable, p->keys);
+                               return names_text(p->variable, p->keys, '.');
                            const auto& l = std::get<RemoveItem::Labels>(item.value);
-                           return labels_text(l.variable, l.labels);
+                           return names_text(l.variable, l.labels, ':');
                        });
             } else if constexpr (std::is_same_v<T, UpdatingClause::Delete>) {
                 return std::string(n.detach ? "DETACH DELETE " : "DELETE ") +

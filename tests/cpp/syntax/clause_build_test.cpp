@@ -113,7 +113,7 @@ TEST(ClauseFields, YieldWithoutFieldAndNamesAsWritten) {
     Statement s = built("MATCH (n:`Person`) CALL db.labels() YIELD label RETURN n");
     const auto& single = std::get<SinglePartQuery>(s.query.first.value);
     const auto& match = std::get<ReadingClause::Match>(single.reading_clauses[0].value);
-    EXPECT_EQ(match.pattern[0].element.start.labels[0], "`Person`");
+    EXPECT_EQ(match.pattern[0].element.start.labels[0].text, "`Person`");
     const auto& call = std::get<ReadingClause::InQueryCall>(single.reading_clauses[1].value).call;
     ASSERT_EQ(call.yield_items.size(), 1u);
     EXPECT_FALSE(call.yield_items[0].field.has_value());

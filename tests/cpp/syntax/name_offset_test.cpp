@@ -26,14 +26,12 @@ std::pair<std::string, std::vector<TextOffset>> unmark(std::string_view marked) 
     return out;
 }
 
-void add_list(std::vector<Placed>& out, const std::vector<std::string>& names,
-              const std::vector<TextOffset>& offsets) {
-    ASSERT_EQ(names.size(), offsets.size());
-    for (std::size_t i = 0; i < names.size(); ++i) out.emplace_back(offsets[i], names[i]);
+void add_list(std::vector<Placed>& out, const std::vector<WrittenName>& names) {
+    for (const WrittenName& name : names) out.emplace_back(name.offset, name.text);
 }
 
 void add_node(std::vector<Placed>& out, const NodePattern& node) {
-    add_list(out, node.labels, node.label_offsets);
+    add_list(out, node.labels);
     if (!node.properties) return;
     const auto& map = std::get<Properties::Map>(node.properties->value);
     for (const WrittenKey& key : node.properties->written_keys) {
@@ -63,7 +61,7 @@ std::vector<Placed> placed_names(const Statement& s) {
     const PatternElement& element = match.pattern.at(0).element;
     add_node(placed, element.start);
     const RelationshipPattern& rel = element.chain.at(0).relationship;
-    add_list(placed, rel.types, rel.type_offsets);
+    add_list(placed, rel.types);
     const auto& rel_map = std::get<Properties::Map>(rel.properties->value);
     for (const WrittenKey& key : rel.properties->written_keys)
         placed.emplace_back(key.offset, (rel_map.begin() + key.entry)->first);
@@ -71,14 +69,14 @@ std::vector<Placed> placed_names(const Statement& s) {
     add_lookups(placed, *match.where_clause);
     const auto& set = std::get<UpdatingClause::Set>(single.updating_clauses.at(0).value);
     const auto& set_property = std::get<SetItem::Property>(set.items.at(0).value);
-    add_list(placed, set_property.keys, set_property.key_offsets);
+    add_list(placed, set_property.keys);
     const auto& set_labels = std::get<SetItem::Labels>(set.items.at(1).value);
-    add_list(placed, set_labels.labels, set_labels.label_offsets);
+    add_list(placed, set_labels.labels);
     const auto& remove = std::get<UpdatingClause::Remove>(single.updating_clauses.at(1).value);
     const auto& remove_property = std::get<RemoveItem::Property>(remove.items.at(0).value);
-    add_list(placed, remove_property.keys, remove_property.key_offsets);
+    add_list(placed, remove_property.keys);
     const auto& remove_labels = std::get<RemoveItem::Labels>(remove.items.at(1).value);
-    add_list(placed, remove_labels.labels, remove_labels.label_offsets);
+    add_list(placed, remove_labels.labels);
     add_lookups(placed, single.return_clause->body.items.at(0).expression);
     std::sort(placed.begin(), placed.end());
     return placed;
