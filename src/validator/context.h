@@ -49,7 +49,7 @@ class ValidationContext {
     const Schema& schema;
     Scope scope;
 
-    // The steps the checks counted on the meter while this context was running.
+    // The steps the checks counted since the context was made.
     std::uint64_t work() const { return meter_.steps(); }
 
     // The closest name to `name` in the schema's listing `list`, as `closest_name` finds it.

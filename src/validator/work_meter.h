@@ -6,27 +6,22 @@
 
 namespace tarnwick {
 
-// A meter counts the steps taken on its thread while it lives; meters made on one thread nest
-// (the last made is dropped first) and only the innermost counts. Code that has no meter to
-// hand reaches the running one through `count`, so no signature carries it.
+// Steps are tallied per thread by `count`, so code that has no meter to hand reaches it and no
+// signature carries it. A meter, read on the thread that made it, gives the steps taken there
+// since it was made.
 class WorkMeter {
   public:
-    WorkMeter() : outer_(running_) { running_ = this; }
-    ~WorkMeter() { running_ = outer_; }
+    WorkMeter() : start_(tally_) {}
     WorkMeter(const WorkMeter&) = delete;
     WorkMeter& operator=(const WorkMeter&) = delete;
 
-    std::uint64_t steps() const { return steps_; }
+    std::uint64_t steps() const { return tally_ - start_; }
 
-    // Adds `steps` to the meter running on this thread; without one, nothing is counted.
-    static void count(std::uint64_t steps = 1) {
-        if (running_) running_->steps_ += steps;
-    }
+    static void count(std::uint64_t steps = 1) { tally_ += steps; }
 
   private:
-    static inline thread_local WorkMeter* running_ = nullptr;
-    WorkMeter* outer_;
-    std::uint64_t steps_ = 0;
+    static inline thread_local std::uint64_t tally_ = 0;
+    std::uint64_t start_;
 };
 
 }  // namespace tarnwick
