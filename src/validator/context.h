@@ -59,7 +59,7 @@ class ValidationContext {
     // uses it: made on first need, dropped with the context.
     template <class T>
     T& scratch() {
-        static constexpr char kind = 0;  // one per type: its address tells the kinds apart
+        static char kind;  // one per type, never folded with another: its address is the kind
         for (Held* held = scratch_.get(); held; held = held->next.get()) {
             if (held->kind == &kind) return static_cast<HeldAs<T>*>(held)->value;
         }
@@ -74,7 +74,7 @@ class ValidationContext {
   private:
     struct Held {
         virtual ~Held() = default;
-        const char* kind = nullptr;
+        const char* kind = nullptr;  // see scratch
         std::unique_ptr<Held> next;
     };
     template <class T>
