@@ -9,26 +9,31 @@ constexpr std::size_t kIndexThreshold = 16;
 constexpr std::size_t kMaxDepth = 16;
 }  // namespace
 
-bool BoundList::holds(const BoundName& bound, std::uint64_t& steps) const {
-    for (std::size_t i = 0; i < in_place_size_; ++i) {
-        ++steps;
-        if (in_place_[i] == bound) return true;
-    }
-    for (const Link* link = tail_.get(); link; link = link->parent.get()) {
-        ++steps;
-        if (!link->index.empty()) {
-            if (link->index.contains(bound)) return true;
-            continue;
-        }
-        for (const BoundName& known : link->names) {
+bool BoundList::holds(const BoundName& bound) const {
+    std::uint64_t steps = 0;
+    const bool held = [&] {
+        for (std::size_t i = 0; i < in_place_size_; ++i) {
             ++steps;
-            if (known == bound) return true;
+            if (in_place_[i] == bound) return true;
         }
-    }
-    return false;
+        for (const Link* link = tail_.get(); link; link = link->parent.get()) {
+            ++steps;
+            if (!link->index.empty()) {
+                if (link->index.contains(bound)) return true;
+                continue;
+            }
+            for (const BoundName& known : link->names) {
+                ++steps;
+                if (known == bound) return true;
+            }
+        }
+        return false;
+    }();
+    WorkMeter::count(steps);
+    return held;
 }
 
-void BoundList::append(const BoundName& bound, std::uint64_t& steps) {
+void BoundList::append(const BoundName& bound) {
     if (!tail_ && in_place_size_ < kInPlace) {
         in_place_[in_place_size_++] = bound;
         return;
@@ -41,7 +46,7 @@ void BoundList::append(const BoundName& bound, std::uint64_t& steps) {
             in_place_size_ = 0;
         }
         if (tail_ && tail_->depth >= kMaxDepth) {
-            steps += tail_->total;
+            WorkMeter::count(tail_->total);
             for_each([&link](const BoundName& name) { link->names.push_back(name); });
         } else if (tail_) {
             link->parent = tail_;
@@ -63,7 +68,7 @@ void BoundList::append(const BoundName& bound, std::uint64_t& steps) {
     if (!link.index.empty()) {
         link.index.insert(bound);
     } else if (link.names.size() > kIndexThreshold) {
-        steps += link.names.size();
+        WorkMeter::count(link.names.size());
         link.index.insert(link.names.begin(), link.names.end());
     }
 }

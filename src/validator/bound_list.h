@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "util/string_hash.h"
+#include "validator/work_meter.h"
 
 namespace tarnwick {
 
@@ -46,9 +47,9 @@ class BoundList {
         in_place_size_ = 0;
     }
 
-    bool holds(const BoundName& bound, std::uint64_t& steps) const;
+    bool holds(const BoundName& bound) const;
     // Appends a name the list does not hold.
-    void append(const BoundName& bound, std::uint64_t& steps);
+    void append(const BoundName& bound);
 
     // Calls f(name) for each name from position `from` on, in order.
     template <class F>
@@ -85,14 +86,14 @@ class BoundList {
     // same answer for the list's whole life, as the schema does. For lists longer than
     // kInPlace only (a shorter one is cheaper to read as it is).
     template <class Known>
-    const std::vector<BoundName>& known_names(Known&& is_known, std::uint64_t& steps) const {
+    const std::vector<BoundName>& known_names(Known&& is_known) const {
         static const std::vector<BoundName> none;
         if (!tail_) return none;
         Link& tail = *tail_;
         for_each_from(tail.scanned, [&](const BoundName& name) {
-            ++steps;
             if (is_known(name)) tail.known.push_back(name);
         });
+        WorkMeter::count(tail.total - tail.scanned);
         tail.scanned = tail.total;
         return tail.known;
     }

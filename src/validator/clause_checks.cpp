@@ -1,7 +1,9 @@
 #include "validator/clause_checks.h"
 
 #include <string>
+#include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "util/stack_guard.h"
 #include "validator/binding.h"
@@ -9,8 +11,28 @@
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
 #include "validator/seen_names.h"
+#include "validator/work_meter.h"
 
 namespace tarnwick {
+
+struct ReturnedNames {
+    struct Name {
+        std::string_view name;
+        BoundList list;                  // as the first branch that names it returns it
+        std::size_t first_branch;        // that branch
+        std::size_t listed = 0;          // branches that name it
+        std::size_t listed_by_star = 0;  // of those, the RETURN * ones that reach the outside
+        bool same = true;                // every branch that names it binds it alike
+    };
+    std::size_t floor = 0;  // the scope's depth where the body starts
+    std::vector<Name> names;
+    std::unordered_map<std::string_view, std::size_t, KeyedTextHash> at;  // position in `names`
+    std::size_t branches = 0;                                             // RETURNs merged so far
+    // RETURN * branches that reach the enclosing scope: they return each variable bound before
+    // the CALL as it was, without listing it.
+    std::size_t stars = 0;
+};
+
 namespace {
 
 void check_no_aggregate(ValidationContext& context, const Expression& expression,
@@ -39,14 +61,14 @@ void check_cartesian_product(ValidationContext& context, const std::vector<Patte
     if (parts.size() < 2) return;
     SeenNames seen;
     auto add = [&](std::string_view name) {
-        ++context.steps;
+        WorkMeter::count();
         seen.insert(name);
     };
     for_each_part_variable(parts.front(), add);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         bool shared = false;
         for_each_part_variable(parts[i], [&](std::string_view name) {
-            ++context.steps;
+            WorkMeter::count();
             shared = shared || seen.contains(name);
         });
         if (!shared) {
@@ -86,10 +108,10 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
 }
 
 // Whether two bound lists hold the same names, in any order (neither repeats a name).
-bool same_binding(ValidationContext& context, const BoundList& a, const BoundList& b) {
+bool same_binding(const BoundList& a, const BoundList& b) {
     if (a.size() != b.size()) return false;
     bool same = true;
-    a.for_each([&](const BoundName& name) { same = same && b.holds(name, context.steps); });
+    a.for_each([&](const BoundName& name) { same = same && b.holds(name); });
     return same;
 }
 
@@ -132,7 +154,7 @@ void collect_returned(ValidationContext& context, const ProjectionBody& body,
         ReturnedNames::Name& kept = returned.names[at->second];
         ++kept.listed;
         if (star) ++kept.listed_by_star;
-        if (!added && kept.same) kept.same = same_binding(context, kept.list, list);
+        if (!added && kept.same) kept.same = same_binding(kept.list, list);
     }
 }
 
@@ -148,7 +170,7 @@ void bind_returned(ValidationContext& context, ReturnedNames& returned) {
         BoundList list = std::move(name.list);
         if (same && missing > 0) {
             const BoundList* before = context.scope.find(name.name);
-            same = before && same_binding(context, *before, list);
+            same = before && same_binding(*before, list);
             if (same && name.first_branch != 0) list = *before;
         }
         context.scope.bind_replace(name.name, same ? std::move(list) : BoundList{});
@@ -164,10 +186,7 @@ void check_call_subquery(ValidationContext& context, const RegularQuery& query) 
     // The body sees the enclosing scope; afterwards what its RETURNs project is added.
     ReturnedNames returned;
     returned.floor = context.scope.depth();
-    ReturnedNames* outer = context.returned;
-    context.returned = &returned;
-    check_query(context, query);
-    context.returned = outer;
+    check_query(context, query, &returned);
     bind_returned(context, returned);
 }
 
@@ -297,7 +316,7 @@ void check_duplicate_projections(ValidationContext& context,
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);
         if (!name) continue;
-        ++context.steps;
+        WorkMeter::count();
         if (!seen.insert(*name)) {
             push_error(context, DiagnosticCode::DuplicateProjectionName,
                        "Duplicate projection name '" + *name + "' in RETURN/WITH");
@@ -332,7 +351,8 @@ void check_pagination_expression(ValidationContext& context, const Expression& e
     push_error(context, code, std::move(message));
 }
 
-void check_projection_body(ValidationContext& context, const ProjectionBody& body) {
+void check_projection_body(ValidationContext& context, const ProjectionBody& body,
+                           ReturnedNames* returned) {
     for (const ProjectionItem& item : body.items) check_expression(context, item.expression);
     check_duplicate_projections(context, body.items);
     if (body.order_by) {
@@ -354,7 +374,7 @@ void check_projection_body(ValidationContext& context, const ProjectionBody& bod
     }
     if (body.skip) check_pagination_expression(context, *body.skip, "SKIP");
     if (body.limit) check_pagination_expression(context, *body.limit, "LIMIT");
-    if (context.returned) collect_returned(context, body, *context.returned);
+    if (returned) collect_returned(context, body, *returned);
 }
 
 }  // namespace tarnwick

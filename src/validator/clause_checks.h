@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "parser/syntax/ast.h"
@@ -10,10 +11,18 @@
 
 namespace tarnwick {
 
+// The names (with bound lists) that a projection binds, in order.
+using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
+
+// What the RETURNs of a CALL { } body project, over all its UNION branches.
+struct ReturnedNames;
+
 void check_reading_clause(ValidationContext& context, const ReadingClause& clause);
 void check_updating_clause(ValidationContext& context, const UpdatingClause& clause);
-// A RETURN's body; its ORDER BY also sees the RETURN's aliases.
-void check_projection_body(ValidationContext& context, const ProjectionBody& body);
+// A RETURN's body; its ORDER BY also sees the RETURN's aliases. In the body of a CALL { },
+// `returned` records what it projects.
+void check_projection_body(ValidationContext& context, const ProjectionBody& body,
+                           ReturnedNames* returned = nullptr);
 void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items);
 // `clause` is "SKIP" or "LIMIT".

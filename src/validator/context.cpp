@@ -1,5 +1,9 @@
 #include "validator/context.h"
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "validator/suggestions.h"
 
 namespace tarnwick {
@@ -28,6 +32,17 @@ void push_warning(ValidationContext& context, DiagnosticCode code, std::string m
 
 namespace {
 
+// Where each entry of one pattern map was written, entry by entry: the places of entry e are
+// offsets[first[e]] up to offsets[first[e + 1]], in written order.
+struct KeyPlaces {
+    std::vector<std::uint32_t> first;
+    std::vector<TextOffset> offsets;
+};
+
+// The key places of the pattern maps that raised a fixable key, made on first need, so many
+// misspelt keys in one long map cost one pass over its keys.
+using KeyPlaceCache = std::unordered_map<const Properties*, KeyPlaces>;
+
 KeyPlaces key_places_of(const Properties& properties, std::size_t entries) {
     KeyPlaces places;
     places.first.assign(entries + 1, 0);
@@ -54,7 +69,7 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
     if (!map) return;
     const std::size_t entry = map->position(name.name);
     if (entry >= map->size()) return;
-    auto [at, added] = context.key_places.try_emplace(name.properties);
+    auto [at, added] = context.scratch<KeyPlaceCache>().try_emplace(name.properties);
     if (added) at->second = key_places_of(*name.properties, map->size());
     const KeyPlaces& places = at->second;
     for (std::uint32_t i = places.first[entry]; i < places.first[entry + 1]; ++i) {

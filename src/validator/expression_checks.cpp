@@ -1,7 +1,10 @@
 #include "validator/expression_checks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "util/stack_guard.h"
 #include "validator/binding.h"
@@ -13,7 +16,21 @@
 namespace tarnwick {
 namespace {
 
-using Op = ExpressionTask::Op;
+// One step of the iterative walk.
+struct Task {
+    enum class Op : std::uint8_t { Visit, BindTemporary, EndTemporary, PopLayer, Conceal };
+    Op op;
+    const Expression* expression;  // Visit
+    std::string_view name;         // BindTemporary
+};
+using Op = Task::Op;
+
+// The walk's work lists, kept for the whole validation so each expression reuses them; nested
+// walks stack on top.
+struct WalkLists {
+    std::vector<Task> tasks;
+    std::vector<bool> temporary_added;
+};
 
 bool is_numeric_aggregate(std::string_view lower_name) {
     for (std::string_view name :
@@ -62,25 +79,28 @@ void check_function(ValidationContext& context, const Expression::FunctionInvoca
 class Walk {
   public:
     Walk(ValidationContext& context, GroupedView* grouped)
-        : context_(context), tasks_(context.expression_tasks), grouped_(grouped) {}
+        : context_(context),
+          lists_(context.scratch<WalkLists>()),
+          tasks_(lists_.tasks),
+          grouped_(grouped) {}
 
     void run(const Expression& root) {
         if (grouped_) grouped_->items.prepare(root, context_.scope.layer(grouped_->layer));
         const std::size_t base = tasks_.size();
         visit_later(root);
         while (tasks_.size() > base) {
-            ExpressionTask task = tasks_.back();
+            Task task = tasks_.back();
             tasks_.pop_back();
             switch (task.op) {
                 case Op::Visit:
                     visit(*task.expression);
                     break;
                 case Op::BindTemporary:
-                    context_.temporary_added.push_back(context_.scope.bind_temporary(task.name));
+                    lists_.temporary_added.push_back(context_.scope.bind_temporary(task.name));
                     break;
                 case Op::EndTemporary:
-                    if (context_.temporary_added.back()) context_.scope.erase(task.name);
-                    context_.temporary_added.pop_back();
+                    if (lists_.temporary_added.back()) context_.scope.erase(task.name);
+                    lists_.temporary_added.pop_back();
                     break;
                 case Op::PopLayer:
                     context_.scope.pop_layer();
@@ -117,12 +137,8 @@ class Walk {
         std::reverse(tasks_.begin() + static_cast<std::ptrdiff_t>(first), tasks_.end());
     }
 
-    void check_subquery(const RegularQuery& query) {
-        ReturnedNames* returned = context_.returned;
-        context_.returned = nullptr;
-        check_query(context_, query);
-        context_.returned = returned;
-    }
+    // A subquery in an expression records no names for an enclosing CALL: none is handed down.
+    void check_subquery(const RegularQuery& query) { check_query(context_, query); }
 
     // Inside a sub-expression equal to one of the WITH's items, what the WITH hid shows again
     // until the node's children are done.
@@ -214,7 +230,8 @@ class Walk {
     }
 
     ValidationContext& context_;
-    std::vector<ExpressionTask>& tasks_;
+    WalkLists& lists_;
+    std::vector<Task>& tasks_;
     GroupedView* grouped_;
 };
 

@@ -7,6 +7,7 @@
 #include "validator/name_sites.h"
 #include "validator/seen_names.h"
 #include "validator/suggestions.h"
+#include "validator/work_meter.h"
 
 namespace tarnwick {
 namespace {
@@ -102,7 +103,7 @@ void check_known_types(ValidationContext& context, const RelationshipPattern& re
     if (relationship.direction != Direction::Undirected) {
         any_fits = false;
         for (KnownType& type : types) {
-            ++context.steps;
+            WorkMeter::count();
             type.tested =
                 !source.refuses(type.def->src_label) && !target.refuses(type.def->tgt_label);
             any_fits = any_fits || type.tested;
@@ -160,7 +161,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     for (const auto& map_entry : *map) {
         const std::string& key = map_entry.first;
         for (const auto& [label, properties] : known) {
-            ++context.steps;
+            WorkMeter::count();
             if (properties->contains(key)) continue;
             std::string head = quoted_key_head(key);
             head += "for node label :";
@@ -225,7 +226,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             return name.relationship ? context.schema.has_rel_type(name.name)
                                      : context.schema.has_node_label(name.name);
         };
-        for (const BoundName& name : list.known_names(is_known, context.steps)) f(name);
+        for (const BoundName& name : list.known_names(is_known)) f(name);
     };
     std::vector<KnownType> types;  // the relationship types of the list the schema knows
     each_name([&](const BoundName& name) {

@@ -22,9 +22,10 @@ void check_clauses(ValidationContext& context, const std::vector<ReadingClause>&
 
 void check_single_part_query(ValidationContext& context, const std::vector<ReadingClause>& reading,
                              const std::vector<UpdatingClause>& updating,
-                             const std::optional<ReturnClause>& return_clause) {
+                             const std::optional<ReturnClause>& return_clause,
+                             ReturnedNames* returned) {
     check_clauses(context, reading, updating);
-    if (return_clause) check_projection_body(context, return_clause->body);
+    if (return_clause) check_projection_body(context, return_clause->body, returned);
 }
 
 // What a WITH's items project, in order; a later item of the same name replaces the earlier.
@@ -92,7 +93,8 @@ void check_with_tail(ValidationContext& context, const WithClause& with) {
     bind_projection(context.scope, projected);
 }
 
-void check_multi_part_query(ValidationContext& context, const MultiPartQuery& query) {
+void check_multi_part_query(ValidationContext& context, const MultiPartQuery& query,
+                            ReturnedNames* returned) {
     for (const QueryPart& part : query.parts) {
         check_clauses(context, part.reading_clauses, part.updating_clauses);
         const WithClause& with = part.with_clause;
@@ -103,29 +105,30 @@ void check_multi_part_query(ValidationContext& context, const MultiPartQuery& qu
         check_with_tail(context, with);
     }
     check_single_part_query(context, query.reading_clauses, query.updating_clauses,
-                            query.return_clause);
+                            query.return_clause, returned);
 }
 
-void check_single_query(ValidationContext& context, const SingleQuery& query) {
+void check_single_query(ValidationContext& context, const SingleQuery& query,
+                        ReturnedNames* returned) {
     if (const auto* single = std::get_if<SingleQuery::SinglePart>(&query.value)) {
         check_single_part_query(context, single->reading_clauses, single->updating_clauses,
-                                single->return_clause);
+                                single->return_clause, returned);
     } else {
-        check_multi_part_query(context, std::get<SingleQuery::MultiPart>(query.value));
+        check_multi_part_query(context, std::get<SingleQuery::MultiPart>(query.value), returned);
     }
 }
 
 }  // namespace
 
-void check_query(ValidationContext& context, const RegularQuery& query) {
+void check_query(ValidationContext& context, const RegularQuery& query, ReturnedNames* returned) {
     check_stack();
     // Each branch binds in a layer of its own, dropped when it is done.
     context.scope.push_layer();
-    check_single_query(context, query.first);
+    check_single_query(context, query.first, returned);
     context.scope.pop_layer();
     for (const UnionPart& part : query.unions) {
         context.scope.push_layer();
-        check_single_query(context, part.query);
+        check_single_query(context, part.query, returned);
         context.scope.pop_layer();
     }
 }

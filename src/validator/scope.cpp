@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "parser/syntax/ast.h"
+#include "validator/work_meter.h"
 
 namespace tarnwick {
 
@@ -59,13 +60,16 @@ void ScopeLayer::clear() {
 }
 
 const ScopeLayer::Entry* Scope::find_entry(std::string_view name) const {
+    const ScopeLayer::Entry* entry = nullptr;
+    std::size_t searched = 0;
     for (std::size_t at = layers_.size(); at-- > 0;) {
-        ++steps_;
+        ++searched;
         const ScopeLayer& layer = layers_[at];
-        if (const ScopeLayer::Entry* entry = layer.find(name)) return entry;
-        if (layer.sealed && layer.opened == 0) break;
+        entry = layer.find(name);
+        if (entry || (layer.sealed && layer.opened == 0)) break;
     }
-    return nullptr;
+    WorkMeter::count(searched);
+    return entry;
 }
 
 const BoundList* Scope::find(std::string_view name) const {
@@ -86,7 +90,7 @@ void Scope::bind_accumulate(std::string_view name, const std::vector<WrittenName
         const ScopeLayer::Entry* below = find_entry(name);
         bool grows = !below;
         for (const WrittenName& label : names) {
-            grows = grows || !below->list.holds({label.text, relationship}, steps_);
+            grows = grows || !below->list.holds({label.text, relationship});
         }
         if (!grows) return;
         // First change at this level: start from what is seen below, sharing its names.
@@ -95,7 +99,7 @@ void Scope::bind_accumulate(std::string_view name, const std::vector<WrittenName
     }
     for (const WrittenName& label : names) {
         const BoundName bound{label.text, relationship};
-        if (!entry->list.holds(bound, steps_)) entry->list.append(bound, steps_);
+        if (!entry->list.holds(bound)) entry->list.append(bound);
     }
 }
 
@@ -114,8 +118,8 @@ std::vector<std::pair<std::string_view, const BoundList*>> Scope::visible(std::s
     bool open = true;
     for (std::size_t at = layers_.size(); open && at-- > floor;) {
         const ScopeLayer& layer = layers_[at];
+        WorkMeter::count(layer.entries().size());
         for (const ScopeLayer::Entry& entry : layer.entries()) {
-            ++steps_;
             if (seen.insert(entry.name).second) out.emplace_back(entry.name, &entry.list);
         }
         open = !layer.sealed || layer.opened > 0;

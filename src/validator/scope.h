@@ -83,13 +83,8 @@ class Scope {
     std::vector<std::pair<std::string_view, const BoundList*>> visible(
         std::size_t floor = 0, bool* open_below = nullptr) const;
 
-    // Steps taken (layers searched, names compared or copied), so tests can tell linear work
-    // from quadratic without timing anything.
-    std::uint64_t steps() const { return steps_; }
-
   private:
     std::vector<ScopeLayer> layers_;
-    mutable std::uint64_t steps_ = 0;
 };
 
 }  // namespace tarnwick

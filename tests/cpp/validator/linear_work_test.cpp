@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "fixture.h"
@@ -16,12 +17,15 @@ namespace {
 
 using testing_support::movie_schema;
 
-std::uint64_t work(const std::string& query) {
+// The work of checking `query` in a fresh context; `meanwhile` runs on another thread while
+// the context is alive.
+std::uint64_t work(const std::string& query, const std::function<void()>& meanwhile = {}) {
     auto parsed = parse_for_validation(query);
     const Statement* statement = std::get_if<Statement>(&parsed);
     EXPECT_NE(statement, nullptr) << query;
     if (!statement) return 0;
     ValidationContext context(movie_schema());
+    if (meanwhile) std::thread(meanwhile).join();
     check_query(context, statement->query);
     return context.work();
 }
@@ -161,6 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                              " RETURN n", n);
               }}),
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+// A context measures the work of its own thread only, from when it was made.
+TEST(WorkMeterTest, CountsOnlyItsOwnThread) {
+    const std::string query = labelled_node(50, ") RETURN n.name");
+    const std::uint64_t alone = work(query);
+    EXPECT_GT(alone, 0u);
+    EXPECT_EQ(work(query, [&] { work(query); }), alone);
+}
 
 // A label written many times is tested once against each key: 1,000 copies of one label and
 // 1,000 unknown keys give 1,000 findings, not a million.
