@@ -208,7 +208,7 @@ template <class Item>
 void check_property_item(ValidationContext& context, const Item& item) {
     std::vector<NameAt> keys;
     keys.reserve(item.keys.size());
-    for (const WrittenName& key : item.keys) keys.push_back({key.text, key.offset});
+    for (const WrittenName& key : item.keys) keys.push_back(name_at(key));
     check_property_on_variable(context, item.variable, keys);
 }
 
@@ -217,8 +217,7 @@ void check_item_labels(ValidationContext& context, const Item& item, DiagnosticC
                        std::string_view head) {
     for (const WrittenName& label : item.labels) {
         if (!context.schema.has_node_label(label.text)) {
-            push_unknown_name(context, code, head, NameAt{label.text, label.offset},
-                              NameList::node_labels());
+            push_unknown_name(context, code, head, name_at(label), NameList::node_labels());
         }
     }
 }

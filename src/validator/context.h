@@ -33,6 +33,8 @@ struct NameAt {
     const Properties* properties = nullptr;
 };
 
+inline NameAt name_at(const WrittenName& name) { return NameAt{name.text, name.offset}; }
+
 class ValidationContext {
   public:
     // `suggestions`, when given, is the index made for `schema` and outlives the context;

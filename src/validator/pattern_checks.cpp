@@ -6,7 +6,6 @@
 
 #include "validator/name_sites.h"
 #include "validator/seen_names.h"
-#include "validator/suggestions.h"
 #include "validator/work_meter.h"
 
 namespace tarnwick {
@@ -153,8 +152,7 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
             }
         } else {
             push_unknown_name(context, DiagnosticCode::UnknownNodeLabel,
-                              "Unknown node label: ", NameAt{label.text, label.offset},
-                              NameList::node_labels());
+                              "Unknown node label: ", name_at(label), NameList::node_labels());
         }
     }
     if (!map) return;
@@ -191,8 +189,7 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
     for (const WrittenName& type : relationship.types) {
         if (!context.schema.has_rel_type(type.text)) {
             push_unknown_name(context, DiagnosticCode::UnknownRelType,
-                              "Unknown relationship type: ", NameAt{type.text, type.offset},
-                              NameList::rel_types());
+                              "Unknown relationship type: ", name_at(type), NameList::rel_types());
         } else if (!checked_known) {
             checked_known = true;
             check_known_types(context, relationship, known, left_labels, right_labels);
