@@ -333,3 +333,63 @@ def test_unknown_key_of_several_types_is_reported_where_it_can_be_fixed(query, c
     assert d.message == message
     assert r.fixed_query == fixed
     assert v.validate(r.fixed_query).is_valid
+
+
+# A relationship has one of its types, so one type must fit it whole: both ends and every key of
+# its map. When none does, one type's findings stand, as if it were written alone.
+ONE_TYPE_SCHEMA = (
+    {"Person": ["name", "age"], "Movie": ["title"]},
+    {"ACTED_IN": ("Person", "Movie", ["role"]), "DIRECTED": ("Person", "Movie", ["year"]),
+     "KNOWS": ("Person", "Person", ["since"])},
+)
+SPLIT_KEYS = "Unknown property 'year' for relationship type :ACTED_IN"
+
+
+@pytest.mark.parametrize("query,errors", [
+    # The keys split over two types: no relationship has both.
+    ("MATCH (p:Person)-[:ACTED_IN|DIRECTED {role: 'Neo', year: 1999}]->(m:Movie) RETURN p",
+     [SPLIT_KEYS]),
+    ("MATCH (m:Movie)<-[:ACTED_IN|DIRECTED {role: 'Neo', year: 1999}]-(p:Person) RETURN p",
+     [SPLIT_KEYS]),
+    ("MATCH (p:Person) MATCH (m:Movie) "
+     "CREATE (p)-[:ACTED_IN|DIRECTED {role: 'Neo', year: 1999}]->(m)", [SPLIT_KEYS]),
+    ("MERGE (p:Person)-[:ACTED_IN|DIRECTED {role: 'Neo', year: 1999}]->(m:Movie)", [SPLIT_KEYS]),
+    ("MATCH (p:Person) WHERE EXISTS { (p)-[:ACTED_IN|DIRECTED {role: 'Neo', year: 1999}]->"
+     "(:Movie) } RETURN p", [SPLIT_KEYS]),
+    ("MATCH (p:Person) RETURN [(p)-[:ACTED_IN|DIRECTED {role: 'Neo', year: 1999}]->(m:Movie) "
+     "| m.title] AS ts", [SPLIT_KEYS]),
+    # Mirrors: one type has every key.
+    ("MATCH (p:Person)-[:ACTED_IN|DIRECTED {role: 'Neo'}]->(m:Movie) RETURN p", []),
+    ("MATCH (m:Movie)<-[:ACTED_IN|DIRECTED {year: 1999}]-(p:Person) RETURN p", []),
+    ("MATCH (p:Person)-[:ACTED_IN|ZZZ|DIRECTED {year: 1999}]->(m:Movie) RETURN p",
+     ["Unknown relationship type: :ZZZ"]),
+    # On a tie, the type with a close key to suggest.
+    ("MATCH (p:Person)-[:ACTED_IN|DIRECTED {yeer: 1}]->(m:Movie) RETURN p",
+     ["Unknown property 'yeer' for relationship type :DIRECTED, did you mean .year?"]),
+    # Among the types that fit both ends.
+    ("MATCH (a:Person)-[:KNOWS|ACTED_IN {role: 'x'}]->(b:Person) RETURN a",
+     ["Unknown property 'role' for relationship type :KNOWS"]),
+    # Undirected: no endpoint test, the keys alone decide.
+    ("MATCH (a:Person)-[:KNOWS|ACTED_IN {role: 'x', since: 2}]-(b) WHERE b.age > 1 RETURN a",
+     ["Unknown property 'role' for relationship type :KNOWS"]),
+    ("MATCH (a:Person)-[:KNOWS|ACTED_IN {role: 'x'}]-(b) WHERE b.age > 1 RETURN a", []),
+    # No type fits an end: the one lacking the fewest keys, its keys then its ends.
+    ("MATCH (a:Movie)-[:KNOWS|ACTED_IN {role: 'x'}]->(b:Movie) RETURN a",
+     ["Relationship :ACTED_IN expects source label :Person, but node has label(s): :Movie"]),
+    # A variable holds the types that fit whole, else the standing one.
+    ("MATCH (a:Person)-[r:KNOWS|ACTED_IN]->(b:Person) RETURN r.role",
+     ["Unknown property 'role' on variable 'r' with relationship type :KNOWS"]),
+    ("MATCH (a:Person)-[r:KNOWS|ACTED_IN {role: 'x'}]->(b:Person) RETURN r.role",
+     ["Unknown property 'role' for relationship type :KNOWS",
+      "Unknown property 'role' on variable 'r' with relationship type :KNOWS"]),
+    ("MATCH (a)-[r:KNOWS|ACTED_IN]->(b) WHERE a.age > 1 RETURN r.role, r.since", []),
+    ("MATCH (a:Person)-[r:ACTED_IN|DIRECTED {year: 1}]->(m:Movie) RETURN r.year, r.role",
+     ["Unknown property 'role' on variable 'r' with relationship type :DIRECTED"]),
+    ("MATCH (a:Movie)-[r:KNOWS|ACTED_IN]->(b:Movie) RETURN r.role",
+     ["Relationship :KNOWS expects source label :Person, but node has label(s): :Movie",
+      "Relationship :KNOWS expects target label :Person, but node has label(s): :Movie",
+      "Unknown property 'role' on variable 'r' with relationship type :KNOWS"]),
+])
+def test_one_relationship_type_fits_whole(query, errors):
+    v = tw.Tarnwick(tw.Schema(*ONE_TYPE_SCHEMA))
+    assert v.validate(query).errors == errors

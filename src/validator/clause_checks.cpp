@@ -255,7 +255,7 @@ void check_foreach(ValidationContext& context, const UpdatingClause::Foreach& fo
     // The loop variable and whatever the body creates live only inside the FOREACH.
     context.scope.push_layer();
     context.scope.bind_temporary(foreach.variable);
-    for (const UpdatingClause& clause : foreach.body) bind_updating_clause(context.scope, clause);
+    for (const UpdatingClause& clause : foreach.body) bind_updating_clause(context, clause);
     for (const UpdatingClause& clause : foreach.body) check_updating_clause(context, clause);
     context.scope.pop_layer();
 }

@@ -212,13 +212,13 @@ class Walk {
         visit_later(n.projection);
         visit_later(n.where_clause);
         if (n.element) {
-            bind_element(context_.scope, *n.element);
+            bind_element(context_, *n.element);
             check_pattern_element(context_, *n.element);
         }
     }
     void visit_node(const Expression::ExistsSubquery& n) {
         context_.scope.push_layer();
-        bind_pattern(context_.scope, n.pattern);
+        bind_pattern(context_, n.pattern);
         for (const PatternPart& part : n.pattern) check_pattern_element(context_, part.element);
         context_.scope.pop_layer();
     }

@@ -6,6 +6,7 @@
 
 #include "validator/name_sites.h"
 #include "validator/seen_names.h"
+#include "validator/type_fit.h"
 #include "validator/work_meter.h"
 
 namespace tarnwick {
@@ -28,40 +29,9 @@ std::string prefixed_labels(const std::vector<WrittenName>& labels) {
     return out;
 }
 
-// One node's labels as an endpoint test sees them, worked out once for all the types tested
-// against the node: it is refused as the `expected` endpoint when it has a label the schema
-// knows and none of its labels is the expected one.
-class EndpointLabels {
-  public:
-    EndpointLabels(const Schema& schema, const std::vector<WrittenName>& labels) : labels_(labels) {
-        open_ = std::none_of(labels.begin(), labels.end(), [&](const WrittenName& label) {
-            return schema.has_node_label(label.text);
-        });
-        if (open_ || labels.size() <= kScanned) return;
-        for (const WrittenName& label : labels) index_.insert(label.text);
-    }
-
-    bool refuses(std::string_view expected) const {
-        if (open_) return false;
-        if (labels_.size() > kScanned) return !index_.contains(expected);
-        return std::none_of(labels_.begin(), labels_.end(),
-                            [&](const WrittenName& label) { return label.text == expected; });
-    }
-
-    const std::vector<WrittenName>& labels() const { return labels_; }
-
-  private:
-    static constexpr std::size_t kScanned = 16;  // fewer labels are searched, more are indexed
-
-    const std::vector<WrittenName>& labels_;
-    bool open_ = true;
-    SeenNames index_;
-};
-
-struct KnownType {
+struct VariableType {
     std::string_view name;
     const RelationshipDef* def;
-    bool tested = true;  // whether property keys are tested against this type
 };
 
 void push_wrong_endpoint(ValidationContext& context, const KnownType& type,
@@ -75,65 +45,41 @@ void push_wrong_endpoint(ValidationContext& context, const KnownType& type,
     push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
 }
 
-// The type an unknown key is reported against, among the tested types: the first that has a key
-// close enough to suggest, so the report offers a correction; else the first.
-const KnownType& reported_type(ValidationContext& context, const std::vector<KnownType>& types,
-                               std::string_view key) {
-    const KnownType* first = nullptr;
-    for (const KnownType& type : types) {
-        if (!type.tested) continue;
+// The type an unknown key read through a variable is reported against: the first that has a
+// key close enough to suggest, so the report offers a correction; else the first.
+const VariableType& reported_type(ValidationContext& context,
+                                  const std::vector<VariableType>& types, std::string_view key) {
+    for (const VariableType& type : types) {
         if (context.closest(key, NameList::rel_properties(type.name))) return type;
-        if (!first) first = &type;
     }
-    return *first;
+    return types.front();
 }
 
-// The known types of one relationship. It has one of them, so a type counts only when it fits
-// both ends: with one that fits there is no E401, and the keys are tested against the fitting
-// types; with none, the first type's endpoint findings stand as if it were written alone, and
-// the keys are tested against every type. A key is unknown when no tested type has it.
-void check_known_types(ValidationContext& context, const RelationshipPattern& relationship,
-                       std::vector<KnownType>& types, const std::vector<WrittenName>& left_labels,
-                       const std::vector<WrittenName>& right_labels) {
-    const bool outgoing = relationship.direction == Direction::Outgoing;
-    const EndpointLabels source(context.schema, outgoing ? left_labels : right_labels);
-    const EndpointLabels target(context.schema, outgoing ? right_labels : left_labels);
-    bool any_fits = true;
-    if (relationship.direction != Direction::Undirected) {
-        any_fits = false;
-        for (KnownType& type : types) {
-            WorkMeter::count();
-            type.tested =
-                !source.refuses(type.def->src_label) && !target.refuses(type.def->tgt_label);
-            any_fits = any_fits || type.tested;
-        }
-        if (!any_fits) {
-            for (KnownType& type : types) type.tested = true;
+// The known types of one relationship: when none fits it whole, the findings of the type that
+// stands for it, as if it were written alone (its unknown keys, then its endpoints).
+void check_known_types(ValidationContext& context, const TypeFit& fit,
+                       const RelationshipPattern& relationship) {
+    const KnownType* type = fit.standing();
+    if (!type) return;
+    if (const Properties::Map* map = fit.map()) {
+        for (const auto& map_entry : *map) {
+            const std::string& key = map_entry.first;
+            if (type->def->property_set.contains(key)) continue;
+            std::string head = quoted_key_head(key);
+            head += "for relationship type :";
+            head += type->name;
+            push_unknown_property(context, DiagnosticCode::UnknownRelProperty, std::move(head),
+                                  pattern_key_at(relationship, key),
+                                  NameList::rel_properties(type->name));
         }
     }
-    if (relationship.properties) {
-        if (const auto* map = std::get_if<Properties::Map>(&relationship.properties->value)) {
-            for (const auto& map_entry : *map) {
-                const std::string& key = map_entry.first;
-                bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
-                    return t.tested && t.def->property_set.contains(key);
-                });
-                if (!known) {
-                    const KnownType& type = reported_type(context, types, key);
-                    std::string head = quoted_key_head(key);
-                    head += "for relationship type :";
-                    head += type.name;
-                    push_unknown_property(context, DiagnosticCode::UnknownRelProperty,
-                                          std::move(head), pattern_key_at(relationship, key),
-                                          NameList::rel_properties(type.name));
-                }
-            }
-        }
+    if (!fit.directed()) return;
+    if (fit.source().refuses(type->def->src_label)) {
+        push_wrong_endpoint(context, *type, fit.source(), true);
     }
-    if (any_fits) return;
-    const KnownType& first = types.front();
-    if (source.refuses(first.def->src_label)) push_wrong_endpoint(context, first, source, true);
-    if (target.refuses(first.def->tgt_label)) push_wrong_endpoint(context, first, target, false);
+    if (fit.target().refuses(type->def->tgt_label)) {
+        push_wrong_endpoint(context, *type, fit.target(), false);
+    }
 }
 
 }  // namespace
@@ -176,15 +122,6 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
     // A pattern [:A|B] matches a relationship of any one of its types, so the known types are
     // checked together. Those checks run at the turn of the first known type, which keeps the
     // order of a single-type pattern.
-    // Each known type once, in order of first mention: a repeated type changes no result.
-    std::vector<KnownType> known;
-    SeenNames seen;
-    for (const WrittenName& type : relationship.types) {
-        const RelationshipDef* def = context.schema.find_relationship(type.text);
-        if (def && (relationship.types.size() == 1 || seen.insert(type.text))) {
-            known.push_back({type.text, def});
-        }
-    }
     bool checked_known = false;
     for (const WrittenName& type : relationship.types) {
         if (!context.schema.has_rel_type(type.text)) {
@@ -192,7 +129,8 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
                               "Unknown relationship type: ", name_at(type), NameList::rel_types());
         } else if (!checked_known) {
             checked_known = true;
-            check_known_types(context, relationship, known, left_labels, right_labels);
+            check_known_types(context, TypeFit(context, relationship, left_labels, right_labels),
+                              relationship);
         }
     }
 }
@@ -225,7 +163,7 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
         };
         for (const BoundName& name : list.known_names(is_known)) f(name);
     };
-    std::vector<KnownType> types;  // the relationship types of the list the schema knows
+    std::vector<VariableType> types;  // the relationship types of the list the schema knows
     each_name([&](const BoundName& name) {
         if (!name.relationship) return;
         if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
@@ -249,16 +187,16 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             }
             return;
         }
-        // A relationship has one of its types: a key is unknown only when no known type has
-        // it, and is reported once, against the type the pattern map's keys are reported by.
+        // A relationship has one of its types: a key is unknown only when no known type it is
+        // bound with has it, and is reported once, against the type `reported_type` picks.
         if (checked_types || !context.schema.has_rel_type(name.name)) return;
         checked_types = true;
         for (const NameAt& key : keys) {
-            bool known = std::any_of(types.begin(), types.end(), [&](const KnownType& t) {
+            bool known = std::any_of(types.begin(), types.end(), [&](const VariableType& t) {
                 return t.def->property_set.contains(key.name);
             });
             if (known) continue;
-            const KnownType& type = reported_type(context, types, key.name);
+            const VariableType& type = reported_type(context, types, key.name);
             std::string head = quoted_key_head(key.name);
             head += "on variable '";
             head += variable;

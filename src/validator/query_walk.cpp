@@ -14,8 +14,8 @@ namespace {
 // Every clause of a part is bound before any of its checks runs.
 void check_clauses(ValidationContext& context, const std::vector<ReadingClause>& reading,
                    const std::vector<UpdatingClause>& updating) {
-    for (const ReadingClause& clause : reading) bind_reading_clause(context.scope, clause);
-    for (const UpdatingClause& clause : updating) bind_updating_clause(context.scope, clause);
+    for (const ReadingClause& clause : reading) bind_reading_clause(context, clause);
+    for (const UpdatingClause& clause : updating) bind_updating_clause(context, clause);
     for (const ReadingClause& clause : reading) check_reading_clause(context, clause);
     for (const UpdatingClause& clause : updating) check_updating_clause(context, clause);
 }

@@ -83,24 +83,39 @@ void Scope::bind_replace(std::string_view name, BoundList list) {
     entry->list = std::move(list);
 }
 
-void Scope::bind_accumulate(std::string_view name, const std::vector<WrittenName>& names,
-                            bool relationship) {
+namespace {
+std::string_view text_of(const WrittenName& name) { return name.text; }
+std::string_view text_of(std::string_view name) { return name; }
+}  // namespace
+
+template <class Names>
+void Scope::accumulate(std::string_view name, const Names& names, bool relationship) {
     ScopeLayer::Entry* entry = top().find(name);
     if (!entry) {
         const ScopeLayer::Entry* below = find_entry(name);
         bool grows = !below;
-        for (const WrittenName& label : names) {
-            grows = grows || !below->list.holds({label.text, relationship});
+        for (const auto& label : names) {
+            grows = grows || !below->list.holds({text_of(label), relationship});
         }
         if (!grows) return;
         // First change at this level: start from what is seen below, sharing its names.
         entry = &top().add(name);
         if (below) *entry = *below;
     }
-    for (const WrittenName& label : names) {
-        const BoundName bound{label.text, relationship};
+    for (const auto& label : names) {
+        const BoundName bound{text_of(label), relationship};
         if (!entry->list.holds(bound)) entry->list.append(bound);
     }
+}
+
+void Scope::bind_accumulate(std::string_view name, const std::vector<WrittenName>& names,
+                            bool relationship) {
+    accumulate(name, names, relationship);
+}
+
+void Scope::bind_accumulate(std::string_view name, const std::vector<std::string_view>& names,
+                            bool relationship) {
+    accumulate(name, names, relationship);
 }
 
 bool Scope::bind_temporary(std::string_view name) {

@@ -66,6 +66,8 @@ class Scope {
     // Adds the variable with these names, or appends the names its list lacks.
     void bind_accumulate(std::string_view name, const std::vector<WrittenName>& names,
                          bool relationship);
+    void bind_accumulate(std::string_view name, const std::vector<std::string_view>& names,
+                         bool relationship);
     // Adds the variable with an empty list unless bound; true when it was added (the caller
     // erases it again when the construct ends).
     bool bind_temporary(std::string_view name);
@@ -84,6 +86,9 @@ class Scope {
         std::size_t floor = 0, bool* open_below = nullptr) const;
 
   private:
+    template <class Names>
+    void accumulate(std::string_view name, const Names& names, bool relationship);
+
     std::vector<ScopeLayer> layers_;
 };
 

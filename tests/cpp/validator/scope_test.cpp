@@ -277,13 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E302", "Unknown property 'rol' for relationship type :KNOWS"}}},
         QueryCase{"MATCH (m:Movie)<-[:KNOWS|ACTED_IN {role: 'x'}]-(a:Person) RETURN a", {}},
         QueryCase{"MATCH (a:Person)-[:KNOWS|ACTED_IN {role: 'x'}]-(b:Person) RETURN a", {}},
-        // No type fits: against every type, then the first type's endpoint findings.
+        // No type fits either end: the one lacking the fewest keys stands, as if alone.
         QueryCase{"MATCH (a:Movie)-[:KNOWS|ACTED_IN {role: 'x', rol: 1}]->(b:Movie) RETURN a",
                   {{"E302",
                     "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
                     ".role?"},
-                   wrong_end("KNOWS", "source", "Person", ":Movie"),
-                   wrong_end("KNOWS", "target", "Person", ":Movie")}},
+                   wrong_end("ACTED_IN", "source", "Person", ":Movie")}},
         // One type fits everything, whatever the others.
         QueryCase{"MATCH (a:Person)-[:INSPIRED|KNOWS|ACTED_IN {role: 'x'}]->(m:Movie) RETURN a",
                   {}},
