@@ -196,9 +196,8 @@ template <class Item>
 void check_item_variable(ValidationContext& context, const Item& item) {
     std::visit(
         [&](const auto& kind) {
-            if (context.scope.contains(kind.variable)) return;
-            push_error(context, DiagnosticCode::UnboundVariable,
-                       "Variable '" + kind.variable + "' is not bound in this scope");
+            if (!context.scope.contains(kind.variable))
+                push_unbound_variable(context, kind.variable);
         },
         item.value);
 }

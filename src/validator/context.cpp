@@ -82,6 +82,13 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
 
 }  // namespace
 
+void push_unbound_variable(ValidationContext& context, std::string_view variable) {
+    std::string message = "Variable '";
+    message += variable;
+    message += "' is not bound in this scope";
+    push_error(context, DiagnosticCode::UnboundVariable, std::move(message));
+}
+
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
                        const NameAt& name, NameList candidates) {
     std::optional<std::string_view> candidate = context.closest(name.name, candidates);

@@ -171,10 +171,7 @@ class Walk {
         visit_later(n.list);
     }
     void visit_node(const Expression::Variable& n) {
-        if (!context_.scope.contains(n.name)) {
-            push_error(context_, DiagnosticCode::UnboundVariable,
-                       "Variable '" + n.name + "' is not bound in this scope");
-        }
+        if (!context_.scope.contains(n.name)) push_unbound_variable(context_, n.name);
     }
     void visit_node(const Expression::PropertyLookup& n) {
         if (n.object) {
