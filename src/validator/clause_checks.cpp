@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "util/stack_guard.h"
-#include "validator/binding.h"
 #include "validator/expression_checks.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
 #include "validator/seen_names.h"
+#include "validator/variable_binding.h"
 #include "validator/work_meter.h"
 
 namespace tarnwick {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "util/stack_guard.h"
-#include "validator/binding.h"
 #include "validator/known_functions.h"
 #include "validator/name_sites.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
+#include "validator/variable_binding.h"
 
 namespace tarnwick {
 namespace {
