@@ -1,6 +1,9 @@
 #include "validator/correction.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "parser/grammar/name_reading.h"
 
 namespace tarnwick {
 
@@ -12,6 +15,29 @@ std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
     }
     return errors;
 }
+
+namespace {
+
+// Whether `site`'s replacement, written in place of its name, is read there as that one name.
+// A schema name that is a reserved word, holds a blank or is empty is not; nor is a plain name
+// put where a backtick name was followed at once by a name character, which it would run on
+// into. A plain name ends where the one it replaces ended. `readable` holds the replacements
+// already read whole, as one schema name is often the replacement of many sites.
+bool written_bare(std::string_view query, const FixSite& site,
+                  std::unordered_set<std::string_view>& readable) {
+    const std::string& replacement = site.replacement;
+    if (!readable.contains(replacement)) {
+        if (!reads_as_name(replacement)) return false;
+        readable.insert(replacement);
+    }
+    const std::size_t after = site.offset + site.original.size();
+    if (!site.original.starts_with('`') || after >= query.size()) return true;
+    std::string in_place = replacement;
+    in_place += query[after];
+    return name_length(in_place) == replacement.size();
+}
+
+}  // namespace
 
 std::optional<std::string> corrected_query(std::string_view query,
                                            const DiagnosticList& diagnostics,
@@ -25,6 +51,7 @@ std::optional<std::string> corrected_query(std::string_view query,
     // By place in the text; for one place the site raised first stays first.
     std::stable_sort(order.begin(), order.end(),
                      [](const FixSite* a, const FixSite* b) { return a->offset < b->offset; });
+    std::unordered_set<std::string_view> readable;
     std::string out;
     out.reserve(query.size());
     std::size_t copied = 0;  // query bytes already written out
@@ -36,6 +63,8 @@ std::optional<std::string> corrected_query(std::string_view query,
             query.substr(offset, original.size()) != original) {
             continue;
         }
+        // A correction that does not parse is no correction.
+        if (!written_bare(query, *site, readable)) return std::nullopt;
         out.append(query, copied, offset - copied);
         out += site->replacement;
         copied = offset + original.size();
