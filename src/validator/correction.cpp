@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "parser/grammar/name_reading.h"
+#include "util/string_hash.h"
 
 namespace tarnwick {
 
@@ -24,7 +25,7 @@ namespace {
 // into. A plain name ends where the one it replaces ended. `readable` holds the replacements
 // already read whole, as one schema name is often the replacement of many sites.
 bool written_bare(std::string_view query, const FixSite& site,
-                  std::unordered_set<std::string_view>& readable) {
+                  std::unordered_set<std::string_view, KeyedTextHash>& readable) {
     const std::string& replacement = site.replacement;
     if (!readable.contains(replacement)) {
         if (!reads_as_name(replacement)) return false;
@@ -51,7 +52,7 @@ std::optional<std::string> corrected_query(std::string_view query,
     // By place in the text; for one place the site raised first stays first.
     std::stable_sort(order.begin(), order.end(),
                      [](const FixSite* a, const FixSite* b) { return a->offset < b->offset; });
-    std::unordered_set<std::string_view> readable;
+    std::unordered_set<std::string_view, KeyedTextHash> readable;
     std::string out;
     out.reserve(query.size());
     std::size_t copied = 0;  // query bytes already written out
