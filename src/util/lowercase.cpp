@@ -1,11 +1,11 @@
-#include "validator/lowercase.h"
+#include "util/lowercase.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "util/lowercase_table.h"
 #include "util/utf8.h"
-#include "validator/lowercase_table.h"
 
 namespace tarnwick {
 namespace {
