@@ -286,6 +286,16 @@ WITH_ITEM_CASES = [
     ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s WHERE sum(a.age) > 1 RETURN n", []),
     ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY max(a.age) RETURN n", ["E501"]),
     ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY toUpper(a.name) RETURN n", []),
+    # A function's name matches an item's whatever its case, as its look-up reads it.
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY count(m) DESC "
+     "RETURN p, c", []),
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY COUNT(m) DESC "
+     "RETURN p, c", []),
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY count(m.title) DESC "
+     "RETURN p, c", ["E501"]),
+    ("MATCH (a:Person) WITH DISTINCT toLower(a.name) AS n ORDER BY tolower(a.name) RETURN n", []),
+    ("MATCH (a:Person) WITH DISTINCT toLower(a.name) AS n ORDER BY toUpper(a.name) RETURN n",
+     ["E501"]),
     ("MATCH (a:Person) WITH a.name AS n, count(*) AS c SKIP sum(a.age) RETURN n", ["E501"]),
     ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s SKIP sum(a.age) RETURN n", []),
     # A projected name still shadows the earlier one inside a matching item.

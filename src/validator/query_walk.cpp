@@ -71,7 +71,7 @@ void check_with_tail(ValidationContext& context, const WithClause& with) {
         bind_projection(context.scope, projected);
         if (grouping) {
             context.scope.top().sealed = true;
-            items.emplace(body.items);
+            items.emplace(context, body.items);
             view.emplace(GroupedView{context.scope.depth() - 1, *items});
         }
     }
