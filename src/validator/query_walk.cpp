@@ -47,9 +47,11 @@ void bind_projection(Scope& scope, const ProjectedNames& projected) {
     for (const auto& [name, list] : projected) scope.bind_replace(name, list);
 }
 
+// An aggregate anywhere in an item groups the rows, inside a slice or a comprehension too, as
+// in collect(x)[..3].
 bool aggregates(const std::vector<ProjectionItem>& items) {
     for (const ProjectionItem& item : items) {
-        if (contains_aggregate(item.expression)) return true;
+        if (aggregates_anywhere(item.expression)) return true;
     }
     return false;
 }
