@@ -122,13 +122,6 @@ void enter_node() {
     }
 }
 
-bool is_ascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 // As the function look-up compares names; most are ASCII, compared without a copy.
 bool same_caseless(std::string_view a, std::string_view b) {
     if (is_ascii(a) && is_ascii(b)) {
