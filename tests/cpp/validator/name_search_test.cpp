@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "schema/schema.h"
-#include "validator/lowercase.h"
+#include "util/lowercase.h"
 #include "validator/suggestion_index.h"
 #include "validator/suggestions.h"
 
