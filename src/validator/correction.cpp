@@ -1,10 +1,8 @@
 #include "validator/correction.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "parser/grammar/name_reading.h"
-#include "util/string_hash.h"
 
 namespace tarnwick {
 
@@ -22,15 +20,10 @@ namespace {
 // Whether `site`'s replacement, written in place of its name, is read there as that one name.
 // A schema name that is a reserved word, holds a blank or is empty is not; nor is a plain name
 // put where a backtick name was followed at once by a name character, which it would run on
-// into. A plain name ends where the one it replaces ended. `readable` holds the replacements
-// already read whole, as one schema name is often the replacement of many sites.
-bool written_bare(std::string_view query, const FixSite& site,
-                  std::unordered_set<std::string_view, KeyedTextHash>& readable) {
+// into. A plain name ends where the one it replaces ended.
+bool written_bare(std::string_view query, const FixSite& site) {
     const std::string& replacement = site.replacement;
-    if (!readable.contains(replacement)) {
-        if (!reads_as_name(replacement)) return false;
-        readable.insert(replacement);
-    }
+    if (!reads_as_name(replacement)) return false;
     const std::size_t after = site.offset + site.original.size();
     if (!site.original.starts_with('`') || after >= query.size()) return true;
     std::string in_place = replacement;
@@ -52,7 +45,6 @@ std::optional<std::string> corrected_query(std::string_view query,
     // By place in the text; for one place the site raised first stays first.
     std::stable_sort(order.begin(), order.end(),
                      [](const FixSite* a, const FixSite* b) { return a->offset < b->offset; });
-    std::unordered_set<std::string_view, KeyedTextHash> readable;
     std::string out;
     out.reserve(query.size());
     std::size_t copied = 0;  // query bytes already written out
@@ -65,7 +57,7 @@ std::optional<std::string> corrected_query(std::string_view query,
             continue;
         }
         // A correction that does not parse is no correction.
-        if (!written_bare(query, *site, readable)) return std::nullopt;
+        if (!written_bare(query, *site)) return std::nullopt;
         out.append(query, copied, offset - copied);
         out += site->replacement;
         copied = offset + original.size();
