@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
@@ -431,23 +432,24 @@ TEST(GlobalPool, MadeOnceAndRemadeInAForkedChild) {
 
 bool refuse_every_worker() noexcept { return false; }
 
-TEST(GlobalPool, NoWorkerStartedGivesAWorkerlessPoolAndALaterCallTriesAgain) {
-    // In a child, which starts without the pool whatever this process made.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ThreadPool& none = global_pool(&refuse_every_worker);
-        if (none.size() != 0 || global_pool_size() != 0) _exit(2);
-        auto out = parallel_map<int>(none, 1000, [](std::size_t i) { return static_cast<int>(i); });
-        if (out.size() != 1000 || out[999] != 999) _exit(3);
-        ThreadPool& made = global_pool();
-        if (made.size() == 0 || &global_pool(&refuse_every_worker) != &made) _exit(4);
-        _exit(global_pool_size() == made.size() ? 0 : 5);
-    }
-    int status = wait_child(child, 20);
-    ASSERT_NE(status, -1) << "the child hung";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+// Exits 0 when a pool none of whose workers could start runs work on the caller and is
+// made again by the next call.
+[[noreturn]] void make_the_pool_after_no_worker_started() {
+    if (global_pool_size() != 0) std::_Exit(2);
+    ThreadPool& none = global_pool(&refuse_every_worker);
+    if (none.size() != 0 || global_pool_size() != 0) std::_Exit(3);
+    auto out = parallel_map<int>(none, 1000, [](std::size_t i) { return static_cast<int>(i); });
+    if (out.size() != 1000 || out[999] != 999) std::_Exit(4);
+    ThreadPool& made = global_pool();
+    if (made.size() == 0 || &global_pool(&refuse_every_worker) != &made) std::_Exit(5);
+    std::_Exit(global_pool_size() == made.size() ? 0 : 6);
+}
+
+TEST(GlobalPoolDeathTest, NoWorkerStartedGivesAWorkerlessPoolAndALaterCallTriesAgain) {
+    // In a new process (run again from the start, not forked, as the thread checker
+    // needs), which has no pool whatever this one made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(make_the_pool_after_no_worker_started(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
