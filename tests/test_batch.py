@@ -315,44 +315,65 @@ DIGEST = """
 
 # A batch under an address-space limit a few MiB above what the process holds: after a batch
 # of one query started the pool (so that most workers have yet to validate anything), or
-# before the pool exists, where its threads cannot all be started.
+# before the pool exists, where its threads cannot all be started. It is called on the main
+# thread, or on a thread started under the limit, whose own heap the allocator cannot then
+# reserve: that thread's first exception in the module must not need memory it cannot get.
 UNDER_A_LIMIT = """
+    import threading
     if STARTED:
         v.validate_batch(queries[:1])
     signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
     mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
+    threading.stack_size(256 << 10)  # so that the thread itself fits under the limit
+    outcome = {}
+
+    def batch():
+        try:
+            outcome["results"] = v.validate_batch(queries)
+        except MemoryError:
+            outcome["results"] = None
+        # Read here, while the only thread besides the pool's and the main one is this one.
+        outcome["threads"] = pool_threads() - NEW_THREAD
+
     limit_address_space(int(MARGIN * (1 << 20)))
-    try:
-        results = v.validate_batch(queries)
-    except MemoryError:
-        results = None
-    threads_under_limit = pool_threads()
+    if NEW_THREAD:
+        caller = threading.Thread(target=batch)
+        caller.start()
+        caller.join()
+    else:
+        batch()
     unlimit_address_space()
+    results = outcome["results"]
     print(json.dumps({
         "under_limit": None if results is None else digest(results),
-        "threads_under_limit": threads_under_limit,
+        "threads_under_limit": outcome["threads"],
         "after": digest(v.validate_batch(queries)),
         "threads": pool_threads(),
         "mask_kept": signal.pthread_sigmask(signal.SIG_BLOCK, []) == mask,
     }))
 """
 
-LOW_MEMORY_CASES = [(True, margin) for margin in (0, 0.5, 1, 2, 4)] + [
-    (False, margin) for margin in (10, 20, 30, 40, 50)]
+# (pool started first, MiB left, called on a new thread)
+LOW_MEMORY_CASES = (
+    [(True, margin, False) for margin in (0, 0.5, 1, 2, 4)]
+    + [(False, margin, False) for margin in (10, 20, 30, 40, 50)]
+    + [(True, margin, True) for margin in (2, 4, 8)]
+    + [(False, margin, True) for margin in (2, 10, 30)])
 
 
 @needs_plain_allocator
-@pytest.mark.parametrize("started, margin", LOW_MEMORY_CASES,
-                         ids=[f"{'started' if s else 'unstarted'}-{m}MiB"
-                              for s, m in LOW_MEMORY_CASES])
-def test_a_batch_short_of_memory_gives_its_results_or_memory_error(started, margin):
+@pytest.mark.parametrize("started, margin, new_thread", LOW_MEMORY_CASES,
+                         ids=[f"{'started' if s else 'unstarted'}-{m}MiB{'-new-thread' * t}"
+                              for s, m, t in LOW_MEMORY_CASES])
+def test_a_batch_short_of_memory_gives_its_results_or_memory_error(started, margin, new_thread):
     v = make_validator()
     reference = hashlib.sha256(
         "\n".join(v.validate(q).to_json() for q in LOW_MEMORY_QUERIES).encode()).hexdigest()
     environment = {k: val for k, val in os.environ.items() if not k.startswith("TARNWICK_")}
     environment["TARNWICK_NUM_THREADS"] = "8"
     code = (PRELUDE + textwrap.dedent(LIMIT_ADDRESS_SPACE) + textwrap.dedent(DIGEST)
-            + f"STARTED, MARGIN = {started}, {margin}\n" + textwrap.dedent(UNDER_A_LIMIT))
+            + f"STARTED, MARGIN, NEW_THREAD = {started}, {margin}, {new_thread}\n"
+            + textwrap.dedent(UNDER_A_LIMIT))
     done = subprocess.run([sys.executable, "-c", code],
                           env=environment, capture_output=True, text=True, timeout=300)
     # Anything but results or MemoryError (an internal failure, an ended process) fails here.
