@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 formatter="${CLANG_FORMAT:-clang-format-14}"
 # Written by their generator scripts, kept as those write them.
-generated=(src/util/debug_escape_table.cpp src/validator/lowercase_table.cpp)
+generated=(src/util/debug_escape_table.cpp src/util/lowercase_table.cpp)
 
 mapfile -t files < <(git ls-files -- '*.cpp' '*.h' | grep -vxF -f <(printf '%s\n' "${generated[@]}"))
 if [ ${#files[@]} -eq 0 ]; then

@@ -3,6 +3,8 @@
 The pool is sized once per process, so every test that depends on its size or on the first
 batch runs in a fresh interpreter.
 """
+import hashlib
+import json
 import os
 import subprocess
 import sys
@@ -300,28 +302,91 @@ def test_a_fault_inside_a_worker_reaches_the_caller_without_a_partial_list():
     assert out == "ok"
 
 
-@needs_plain_allocator
-def test_a_pool_that_cannot_start_raises_the_internal_failure_and_is_retried():
-    # Address space for a few thread stacks only: starting 32 workers must fail.
-    out = run_python("""
-        import signal
-        v.validate("RETURN 1")
-        signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
-        mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
-        limit_address_space(64 << 20)
+# 2,000 queries and the digest of their results, which a child prints rather than the results.
+LOW_MEMORY_QUERIES = [TEMPLATES[i % len(TEMPLATES)].format(i=i) for i in range(2000)]
+
+DIGEST = """
+    import hashlib, json, signal
+    queries = %r
+
+    def digest(results):
+        return hashlib.sha256("\\n".join(r.to_json() for r in results).encode()).hexdigest()
+""" % (LOW_MEMORY_QUERIES,)
+
+# A batch under an address-space limit a few MiB above what the process holds: after a batch
+# of one query started the pool (so that most workers have yet to validate anything), or
+# before the pool exists, where its threads cannot all be started. It is called on the main
+# thread, or on a thread started under the limit, whose own heap the allocator cannot then
+# reserve: that thread's first exception in the module must not need memory it cannot get.
+UNDER_A_LIMIT = """
+    import threading
+    if STARTED:
+        v.validate_batch(queries[:1])
+    signal.pthread_sigmask(signal.SIG_BLOCK, [signal.SIGUSR1])
+    mask = signal.pthread_sigmask(signal.SIG_BLOCK, [])
+    threading.stack_size(256 << 10)  # so that the thread itself fits under the limit
+    outcome = {}
+
+    def batch():
         try:
-            v.validate_batch(["RETURN 1"])
-        except Exception:
-            raise SystemExit("caught by except Exception")
-        except BaseException as failure:
-            kind = type(failure)
-            assert kind.__bases__ == (BaseException,), kind.__mro__
-            assert "pool thread" in str(failure), str(failure)
-        unlimit_address_space()
-        # The caller's signals are as they were: Ctrl-C still reaches it.
-        assert signal.pthread_sigmask(signal.SIG_BLOCK, []) == mask
-        assert pool_threads() == 0      # the threads already started were stopped
-        assert [r.is_valid for r in v.validate_batch(["RETURN 1", "MATCH ("])] == [True, False]
-        print(pool_threads())
-    """, {"TARNWICK_NUM_THREADS": "32"}, helpers=LIMIT_ADDRESS_SPACE)
-    assert out == str(min(32, 4 * processors()))
+            outcome["results"] = v.validate_batch(queries)
+        except MemoryError:
+            outcome["results"] = None
+        # Read here, while the only thread besides the pool's and the main one is this one.
+        outcome["threads"] = pool_threads() - NEW_THREAD
+
+    limit_address_space(int(MARGIN * (1 << 20)))
+    if NEW_THREAD:
+        caller = threading.Thread(target=batch)
+        caller.start()
+        caller.join()
+    else:
+        batch()
+    unlimit_address_space()
+    results = outcome["results"]
+    print(json.dumps({
+        "under_limit": None if results is None else digest(results),
+        "threads_under_limit": outcome["threads"],
+        "after": digest(v.validate_batch(queries)),
+        "threads": pool_threads(),
+        "mask_kept": signal.pthread_sigmask(signal.SIG_BLOCK, []) == mask,
+    }))
+"""
+
+# (pool started first, MiB left, called on a new thread)
+LOW_MEMORY_CASES = (
+    [(True, margin, False) for margin in (0, 0.5, 1, 2, 4)]
+    + [(False, margin, False) for margin in (10, 20, 30, 40, 50)]
+    + [(True, margin, True) for margin in (2, 4, 8)]
+    + [(False, margin, True) for margin in (2, 10, 30)])
+
+
+@needs_plain_allocator
+@pytest.mark.parametrize("started, margin, new_thread", LOW_MEMORY_CASES,
+                         ids=[f"{'started' if s else 'unstarted'}-{m}MiB{'-new-thread' * t}"
+                              for s, m, t in LOW_MEMORY_CASES])
+def test_a_batch_short_of_memory_gives_its_results_or_memory_error(started, margin, new_thread):
+    v = make_validator()
+    reference = hashlib.sha256(
+        "\n".join(v.validate(q).to_json() for q in LOW_MEMORY_QUERIES).encode()).hexdigest()
+    environment = {k: val for k, val in os.environ.items() if not k.startswith("TARNWICK_")}
+    environment["TARNWICK_NUM_THREADS"] = "8"
+    code = (PRELUDE + textwrap.dedent(LIMIT_ADDRESS_SPACE) + textwrap.dedent(DIGEST)
+            + f"STARTED, MARGIN, NEW_THREAD = {started}, {margin}, {new_thread}\n"
+            + textwrap.dedent(UNDER_A_LIMIT))
+    done = subprocess.run([sys.executable, "-c", code],
+                          env=environment, capture_output=True, text=True, timeout=300)
+    # Anything but results or MemoryError (an internal failure, an ended process) fails here.
+    assert done.returncode == 0 and "ABORT" not in done.stderr, (done.returncode, done.stderr)
+    out = json.loads(done.stdout)
+    assert out["under_limit"] in (None, reference)
+    assert out["after"] == reference
+    assert out["mask_kept"]  # the caller's signals are as they were
+    size = min(8, 4 * processors())
+    if started:
+        assert out["threads_under_limit"] == out["threads"] == size
+    elif out["threads_under_limit"] == 0:
+        assert out["threads"] == size  # no worker started: the next batch made the pool
+    else:
+        # The workers that started are the pool from then on.
+        assert out["threads"] == out["threads_under_limit"] <= size

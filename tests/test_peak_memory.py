@@ -57,6 +57,13 @@ DENSE_SIZE = 1_000_000
 DENSE_BOUND = 100
 FINDING_BOUND = 150
 
+# 99 grouping WITHs, each in the ORDER BY of the one before, over a long list: each level's
+# ORDER BY holds every level below it.
+NESTING = 99
+NESTED_HEAD = "".join(f"MATCH (a{i}) WITH DISTINCT a{i} AS b{i} ORDER BY COUNT {{ "
+                      for i in range(NESTING)) + "RETURN [1"
+NESTED_TAIL = "]" + "".join(f" }} RETURN b{i}" for i in reversed(range(NESTING)))
+
 # name, head, item, tail, bound, (errors, warnings) for k items
 DENSE = [
     ("empty_nodes", "MATCH ()", ",()", " RETURN 1", DENSE_BOUND, lambda k: (0, 2)),  # W101, W201
@@ -64,6 +71,8 @@ DENSE = [
     ("with_stars", "MATCH (a) ", "WITH*", " RETURN a", DENSE_BOUND, lambda k: (0, 1)),
     ("duplicate_aliases", "WITH 1 AS a RETURN a", ",a", "", FINDING_BOUND, lambda k: (k, 0)),
     ("scan_warnings", "", "MATCH () ", "RETURN 1", FINDING_BOUND, lambda k: (0, k)),
+    ("nested_grouping_withs", NESTED_HEAD, ", 1", NESTED_TAIL, DENSE_BOUND,
+     lambda k: (0, NESTING)),  # a W201 per MATCH
 ]
 
 DENSE_CHILD = """

@@ -286,6 +286,16 @@ WITH_ITEM_CASES = [
     ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s WHERE sum(a.age) > 1 RETURN n", []),
     ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY max(a.age) RETURN n", ["E501"]),
     ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY toUpper(a.name) RETURN n", []),
+    # A function's name matches an item's whatever its case, as its look-up reads it.
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY count(m) DESC "
+     "RETURN p, c", []),
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY COUNT(m) DESC "
+     "RETURN p, c", []),
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY count(m.title) DESC "
+     "RETURN p, c", ["E501"]),
+    ("MATCH (a:Person) WITH DISTINCT toLower(a.name) AS n ORDER BY tolower(a.name) RETURN n", []),
+    ("MATCH (a:Person) WITH DISTINCT toLower(a.name) AS n ORDER BY toUpper(a.name) RETURN n",
+     ["E501"]),
     ("MATCH (a:Person) WITH a.name AS n, count(*) AS c SKIP sum(a.age) RETURN n", ["E501"]),
     ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s SKIP sum(a.age) RETURN n", []),
     # A projected name still shadows the earlier one inside a matching item.
@@ -313,6 +323,47 @@ def test_with_after_aggregation_sees_earlier_variables_only_in_its_items(query, 
     schema = ({**SMALL[0], "A": ["num", "num2"]}, SMALL[1])
     v = tw.Tarnwick(tw.Schema(*schema))
     assert [d.code for d in v.validate(query).diagnostics] == codes
+
+
+# An aggregate anywhere in an item makes a WITH group (then b shows only inside an item), through
+# slices, comprehensions, quantifiers, REDUCE, CASE and pattern comprehensions; one inside a
+# COUNT, COLLECT or EXISTS subquery does not, nor does a comprehension without an aggregate.
+GROUPING_ITEM_CASES = [
+    ("collect(b.name)[0] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("collect(b.name)[..3] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("collect(b.name)[..3] AS xs ORDER BY collect(b.name)[..3] RETURN a, xs", []),
+    ("collect(b.name)[..3] AS xs ORDER BY collect(b.name)[..2] RETURN a, xs", ["E501"]),
+    ("[x IN collect(b) WHERE x.age > 1] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("[x IN [1, 2] | x + count(b)] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("[x IN [b.age] WHERE x > 1] AS xs WHERE b.age > 30 RETURN a, xs", []),
+    ("reduce(s = 0, x IN collect(b.age) | s + x) AS t WHERE b.age > 30 RETURN a, t", ["E501"]),
+    ("any(x IN collect(b) WHERE x.age > 1) AS t WHERE b.age > 30 RETURN a, t", ["E501"]),
+    ("CASE WHEN a.age > 1 THEN collect(b.name)[..2] END AS xs WHERE b.age > 30 RETURN a, xs",
+     ["E501"]),
+    ("[(a)-[:KNOWS]->(c:Person) | count(c)] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("[(a)-[:KNOWS]->(c:Person {age: max(b.age)}) | c] AS xs WHERE b.age > 30 RETURN a, xs",
+     ["E501"]),
+    ("COUNT { MATCH (a:Person)-[:KNOWS]->(c:Person) RETURN count(c) AS n } AS k "
+     "WHERE b.age > 30 RETURN a, k", []),
+    ("COLLECT { MATCH (a:Person)-[:KNOWS]->(c:Person) RETURN collect(c.name) AS n } AS k "
+     "WHERE b.age > 30 RETURN a, k", []),
+    ("EXISTS { (a)-[:KNOWS]->(:Person {age: max(b.age)}) } AS e WHERE b.age > 30 RETURN a, e", []),
+]
+
+
+@pytest.mark.parametrize("tail,codes", GROUPING_ITEM_CASES)
+def test_aggregate_anywhere_in_an_item_makes_a_with_group(tail, codes):
+    v = tw.Tarnwick(tw.Schema(*SMALL))
+    query = "MATCH (a:Person)-[:KNOWS]->(b:Person) WITH a, " + tail
+    assert [d.code for d in v.validate(query).diagnostics] == codes
+
+
+# The aggregate test of a MATCH's WHERE still passes slices and comprehensions by.
+@pytest.mark.parametrize("where", ["size(collect(n)[..1]) > 0", "size([x IN collect(n) | x]) > 0",
+                                   "any(x IN collect(n) WHERE x.age > 1)"])
+def test_match_where_aggregate_test_stops_at_slices_and_comprehensions(where):
+    v = tw.Tarnwick(tw.Schema(*SMALL))
+    assert v.validate(f"MATCH (n:Person) WHERE {where} RETURN n").diagnostics == []
 
 
 # In a pattern map and through a variable alike.

@@ -11,6 +11,7 @@
 #include "bindings/py_results.h"
 #include "bindings/py_schema.h"
 #include "util/thread_pool.h"
+#include "validator/thread_state.h"
 #include "validator/validate.h"
 
 namespace tarnwick::bindings {
@@ -72,6 +73,10 @@ void run_batch(Batch& batch) noexcept {
 
 PyObject* validator_validate_batch(PyObject* self, PyObject* const* args, Py_ssize_t nargs,
                                    PyObject* kwnames) {
+    // Readied as a worker is, before anything here may throw: the first throw on a thread
+    // allocates its exception state, and should that fail the process ends. A pool that
+    // could start no worker runs the batch on this thread.
+    if (!prepare_validation_thread()) return PyErr_NoMemory();
     Batch* batch = trap([&]() -> Batch* {
         static const Parameters<1> params{"Tarnwick.validate_batch()", {"queries"}};
         auto [queries] = params.match(args, nargs, kwnames);
@@ -81,7 +86,7 @@ PyObject* validator_validate_batch(PyObject* self, PyObject* const* args, Py_ssi
         std::vector<std::string> texts = text_sequence_argument(queries, "queries");
         // Made (and sized from the environment) with the lock held, so no Python thread can
         // change the environment while it is read.
-        ThreadPool& pool = global_pool();
+        ThreadPool& pool = global_pool(&prepare_validation_thread);
         return new Batch{std::move(validator), std::move(texts), &pool, {}, {}};
     });
     if (batch == nullptr) return nullptr;

@@ -92,9 +92,17 @@ struct ThreadPool::Job {
 };
 
 struct ThreadPool::Shared {
+    explicit Shared(WorkerPrepare prepare) : prepare(prepare) {}
+
+    // What the newest worker said of its start; one worker starts at a time.
+    enum class Report { pending, started, refused };
+
+    const WorkerPrepare prepare;
     std::mutex mutex;
     std::condition_variable work_ready;
-    std::deque<Job*> queue;  // jobs with pieces left to hand out, oldest first
+    std::condition_variable reported;
+    std::deque<Job*> queue;           // jobs with pieces left to hand out, oldest first
+    Report report = Report::pending;  // guarded by mutex
     bool stopping = false;
 };
 
@@ -121,7 +129,11 @@ void drain(Job& job) {
 
 void* ThreadPool::worker_main(void* raw) {
     Shared& shared = *static_cast<Shared*>(raw);
+    const bool ready = shared.prepare == nullptr || shared.prepare();
     std::unique_lock lock(shared.mutex);
+    shared.report = ready ? Shared::Report::started : Shared::Report::refused;
+    shared.reported.notify_one();
+    if (!ready) return nullptr;
     for (;;) {
         shared.work_ready.wait(lock, [&] { return shared.stopping || !shared.queue.empty(); });
         if (shared.stopping) return nullptr;
@@ -177,20 +189,26 @@ class ThreadAttributes {
     int error_;
 };
 
+// What the system lacked rather than a fault of the pool: the threads it did
+// start are kept.
+bool lack_of_resources(int error) { return error == EAGAIN || error == ENOMEM; }
+
 }  // namespace
 
-ThreadPool::ThreadPool(std::size_t threads, ThreadStart start)
-    : shared_(std::make_unique<Shared>()) {
-    threads = std::max<std::size_t>(threads, 1);
+ThreadPool::ThreadPool(std::size_t threads, WorkerPrepare prepare, ThreadStart start)
+    : shared_(std::make_unique<Shared>(prepare)) {
     workers_.reserve(threads);
-    if (int error = start_workers(threads, start); error != 0) {
+    if (int error = start_workers(threads, start); error != 0 && !lack_of_resources(error)) {
         stop();
         throw std::system_error(error, std::generic_category(), "cannot start a pool thread");
     }
 }
 
-// Stops at the first thread that cannot be started and gives its error.
+// Stops at the first thread that cannot be started, or cannot prepare, and
+// gives its error. Each worker prepares before the next is started, so no two
+// of them compete for what memory is left.
 int ThreadPool::start_workers(std::size_t threads, ThreadStart start) noexcept {
+    if (threads == 0) return 0;
     ThreadAttributes attr;
     if (attr.error() != 0) return attr.error();
     pthread_attr_setstacksize(attr.get(), kPoolThreadStackBytes);
@@ -201,9 +219,22 @@ int ThreadPool::start_workers(std::size_t threads, ThreadStart start) noexcept {
             error != 0) {
             return error;
         }
+        if (!started(thread)) return ENOMEM;
         workers_.push_back(thread);  // within the reserved capacity
     }
     return 0;
+}
+
+// Waits for the report of the worker just started; one that could not
+// prepare has ended and is joined here.
+bool ThreadPool::started(pthread_t thread) noexcept {
+    std::unique_lock lock(shared_->mutex);
+    shared_->reported.wait(lock, [&] { return shared_->report != Shared::Report::pending; });
+    const bool ready = shared_->report == Shared::Report::started;
+    shared_->report = Shared::Report::pending;
+    lock.unlock();
+    if (!ready) pthread_join(thread, nullptr);
+    return ready;
 }
 
 ThreadPool::~ThreadPool() { stop(); }
@@ -220,6 +251,7 @@ void ThreadPool::stop() noexcept {
 
 void ThreadPool::run_pieces(std::size_t n, PieceFn body, void* context) {
     if (n == 0) return;
+    if (size() == 0) return body(context, 0, n);
     // Small pieces balance uneven queries; a cap keeps the shared index cheap.
     std::size_t chunk = std::clamp<std::size_t>(n / (size() * 8), 1, 64);
     Job job(n, chunk, body, context);
@@ -251,22 +283,30 @@ struct CreateLock {
     ~CreateLock() { pthread_mutex_unlock(&g_create_mutex); }
 };
 
+// Stands in while no worker can be started; never torn down, like the pool.
+ThreadPool& workerless_pool() {
+    static ThreadPool* const pool = new ThreadPool(0);
+    return *pool;
+}
+
 }  // namespace
 
-ThreadPool& global_pool() {
+ThreadPool& global_pool(ThreadPool::WorkerPrepare prepare) {
     if (ThreadPool* pool = g_pool.load(std::memory_order_acquire)) return *pool;
     CreateLock lock;
     if (ThreadPool* pool = g_pool.load(std::memory_order_acquire)) return *pool;
     if (!g_fork_handlers_installed) {
         int error = pthread_atfork(before_fork, after_fork_parent, after_fork_child);
+        if (error == ENOMEM) return workerless_pool();
         if (error != 0) throw std::system_error(error, std::generic_category(), "pthread_atfork");
         g_fork_handlers_installed = true;
     }
     std::size_t size = pool_size_from_environment(
         std::getenv(kPoolThreadsVariable), std::getenv(kPoolCpusVariable), available_processors());
-    ThreadPool* pool = new ThreadPool(size);
-    g_pool.store(pool, std::memory_order_release);
-    return *pool;
+    auto pool = std::make_unique<ThreadPool>(size, prepare);
+    if (pool->size() == 0) return workerless_pool();
+    g_pool.store(pool.get(), std::memory_order_release);
+    return *pool.release();
 }
 
 std::size_t global_pool_size() {

@@ -1,8 +1,9 @@
 // The process-wide worker pool and its order-preserving parallel map.
 //
-// The pool is made by the first call of `global_pool()`, sized once from the
-// environment (see `pool_size_from_environment`), and kept until the process
-// ends. A forked child starts without it, so its first use makes a new one.
+// The pool is made by the first call of `global_pool()` that can start a
+// worker, sized once from the environment (see `pool_size_from_environment`),
+// and kept until the process ends. A forked child starts without it, so its
+// first use makes a new one.
 #pragma once
 
 #include <pthread.h>
@@ -51,11 +52,22 @@ class ThreadPool {
     // which a test makes a start fail.
     using ThreadStart = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
-    // Starts `threads` (at least 1) workers, with every signal blocked on
-    // them. Throws std::system_error when a thread cannot be started; on any
-    // failure the workers already started are stopped and joined, and the
-    // caller's signal mask is as it was.
-    explicit ThreadPool(std::size_t threads, ThreadStart start = &pthread_create);
+    // Run first on every new worker, before it counts as started: gives the
+    // thread, while memory is known to be there, the thread-local state its
+    // work will use. State a library allocates on a thread's first touch
+    // cannot report a failure (the process ends), so it must be had here.
+    // False when it cannot be had.
+    using WorkerPrepare = bool (*)() noexcept;
+
+    // Starts up to `threads` workers one after another, with every signal
+    // blocked on them; each runs `prepare` (when given) and reports back
+    // before the next is started. A lack of resources (a start failing with
+    // EAGAIN or ENOMEM, or a worker that could not prepare) ends the starting
+    // there: the workers already started make the pool, which may have none.
+    // Any other start error stops and joins them and throws std::system_error.
+    // Either way the caller's signal mask is as it was.
+    explicit ThreadPool(std::size_t threads, WorkerPrepare prepare = nullptr,
+                        ThreadStart start = &pthread_create);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -65,8 +77,9 @@ class ThreadPool {
     // Runs body(context, begin, end) over contiguous pieces covering [0, n) on
     // the workers and waits until every piece has ended. When a piece throws,
     // pieces not yet started are skipped and the first exception is rethrown
-    // here once the running ones have finished. Safe to call from several threads at once;
-    // never from a pool thread, which would wait on itself.
+    // here once the running ones have finished. A pool without workers runs
+    // the whole range on the calling thread. Safe to call from several
+    // threads at once; never from a pool thread, which would wait on itself.
     using PieceFn = void (*)(void* context, std::size_t begin, std::size_t end);
     void run_pieces(std::size_t n, PieceFn body, void* context);
 
@@ -86,15 +99,20 @@ class ThreadPool {
     struct Shared;
     static void* worker_main(void* shared);
     int start_workers(std::size_t threads, ThreadStart start) noexcept;
+    bool started(pthread_t thread) noexcept;
     void stop() noexcept;
 
     std::unique_ptr<Shared> shared_;
     std::vector<pthread_t> workers_;
 };
 
-// The process-wide pool, made and sized on first use. Throws std::system_error
-// when its threads cannot be started; a later call tries again.
-ThreadPool& global_pool();
+// The process-wide pool, made and sized on first use, its workers readied by
+// `prepare` (that of the call which makes it). A pool that started fewer
+// workers than its size for lack of resources is kept as it is. When not one
+// could be started, this gives a pool without workers, which runs batches on
+// the calling thread, and a later call tries again. Throws std::system_error
+// for any other failure to start a thread; a later call tries again.
+ThreadPool& global_pool(ThreadPool::WorkerPrepare prepare = nullptr);
 
 // The pool's size if it exists in this process, else 0.
 std::size_t global_pool_size();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "parser/grammar/name_reading.h"
+
 namespace tarnwick {
 
 std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
@@ -12,6 +14,24 @@ std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
     }
     return errors;
 }
+
+namespace {
+
+// Whether `site`'s replacement, written in place of its name, is read there as that one name.
+// A schema name that is a reserved word, holds a blank or is empty is not; nor is a plain name
+// put where a backtick name was followed at once by a name character, which it would run on
+// into. A plain name ends where the one it replaces ended.
+bool written_bare(std::string_view query, const FixSite& site) {
+    const std::string& replacement = site.replacement;
+    if (!reads_as_name(replacement)) return false;
+    const std::size_t after = site.offset + site.original.size();
+    if (!site.original.starts_with('`') || after >= query.size()) return true;
+    std::string in_place = replacement;
+    in_place += query[after];
+    return name_length(in_place) == replacement.size();
+}
+
+}  // namespace
 
 std::optional<std::string> corrected_query(std::string_view query,
                                            const DiagnosticList& diagnostics,
@@ -36,6 +56,8 @@ std::optional<std::string> corrected_query(std::string_view query,
             query.substr(offset, original.size()) != original) {
             continue;
         }
+        // A correction that does not parse is no correction.
+        if (!written_bare(query, *site)) return std::nullopt;
         out.append(query, copied, offset - copied);
         out += site->replacement;
         copied = offset + original.size();

@@ -16,10 +16,11 @@ namespace tarnwick {
 std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
     const DiagnosticList& diagnostics);
 
-// Absent when some error has no suggestion. Otherwise the query with each fix site's name
-// replaced once, in place: strings, comments and other names stay as written. Where two
-// diagnostics fix the same name, the first one raised decides. `sites` are places in `query`,
-// the text the checked tree was built from.
+// Absent when some error has no suggestion, or when a replacement would not be read as a name
+// where it is written. Otherwise the query with each fix site's name replaced once, in place:
+// strings, comments and other names stay as written. Where two diagnostics fix the same name,
+// the first one raised decides. `sites` are places in `query`, the text the checked tree was
+// built from. Reads the replacements with the thread's parser, so it runs after the parse.
 std::optional<std::string> corrected_query(std::string_view query,
                                            const DiagnosticList& diagnostics,
                                            const std::vector<FixSite>& sites);

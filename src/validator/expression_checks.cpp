@@ -76,6 +76,62 @@ void check_function(ValidationContext& context, const Expression::FunctionInvoca
     }
 }
 
+bool is_aggregate_call(const Expression::FunctionInvocation& call) {
+    const KnownFunction* f = find_known_function(call.name);
+    return f && f->aggregate;
+}
+
+// Whether a node is an aggregate by itself or holds one where the child walk does not look; one
+// overload per payload, so a variant without a decision does not compile.
+template <class T>
+requires is_binary_op_v<T> || is_unary_op_v<T> ||
+    expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral, Expression::StringLiteral,
+                Expression::BooleanLiteral, Expression::NullLiteral, Expression::ListLiteral,
+                Expression::MapLiteral, Expression::Variable, Expression::PropertyLookup,
+                Expression::Subscript, Expression::ListSlice, Expression::Parameter,
+                Expression::CaseExpression, Expression::ListComprehension, Expression::Reduce>
+bool aggregates_here(const T&) { return false; }
+template <class Tag>
+bool aggregates_here(const expr::QuantifierOp<Tag>&) {
+    return false;
+}
+bool aggregates_here(const Expression::CountStar&) { return true; }
+bool aggregates_here(const Expression::FunctionInvocation& n) { return is_aggregate_call(n); }
+bool aggregates_here(const Expression::ShortestPath& n);
+bool aggregates_here(const Expression::PatternComprehension& n);
+// A subquery aggregates over rows of its own.
+bool aggregates_here(const Expression::ExistsSubquery&) { return false; }
+bool aggregates_here(const Expression::CountSubquery&) { return false; }
+bool aggregates_here(const Expression::CollectSubquery&) { return false; }
+
+bool map_aggregates(const Box<Properties>& properties) {
+    if (!properties) return false;
+    const auto* map = std::get_if<Properties::Map>(&properties->value);
+    if (!map) return false;
+    for (const auto& entry : *map) {
+        if (entry.second && aggregates_anywhere(*entry.second)) return true;
+    }
+    return false;
+}
+
+// In the property maps of a pattern, which nest as the text does.
+bool element_aggregates(const Box<PatternElement>& element) {
+    if (!element) return false;
+    check_stack();
+    if (map_aggregates(element->start.properties)) return true;
+    for (const PatternHop& hop : element->chain) {
+        if (map_aggregates(hop.relationship.properties) || map_aggregates(hop.node.properties)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool aggregates_here(const Expression::ShortestPath& n) { return element_aggregates(n.element); }
+bool aggregates_here(const Expression::PatternComprehension& n) {
+    return element_aggregates(n.element);
+}
+
 class Walk {
   public:
     Walk(ValidationContext& context, GroupedView* grouped)
@@ -249,12 +305,9 @@ bool contains_aggregate(const Expression& expression) {
                 case Expression::Kind::CountStar:
                     found = true;
                     break;
-                case Expression::Kind::FunctionInvocation: {
-                    const KnownFunction* f =
-                        find_known_function(e.get_if<Expression::FunctionInvocation>()->name);
-                    found = f && f->aggregate;
+                case Expression::Kind::FunctionInvocation:
+                    found = is_aggregate_call(*e.get_if<Expression::FunctionInvocation>());
                     break;
-                }
                 // Not looked for inside these.
                 case Expression::Kind::ListSlice:
                 case Expression::Kind::ListComprehension:
@@ -267,6 +320,20 @@ bool contains_aggregate(const Expression& expression) {
                     return false;
                 default:
                     break;
+            }
+            return !found;
+        }
+    } finder;
+    walk_expression(expression, finder);
+    return finder.found;
+}
+
+bool aggregates_anywhere(const Expression& expression) {
+    struct Finder {
+        bool found = false;
+        bool enter(const Expression& e) {
+            if (!found) {
+                found = std::visit([](const auto& n) { return aggregates_here(n); }, e.value);
             }
             return !found;
         }

@@ -25,4 +25,10 @@ void check_expression(ValidationContext& context, const Expression& expression,
 // Whether the expression uses an aggregate outside comprehensions, subqueries and the like.
 bool contains_aggregate(const Expression& expression);
 
+// Whether an aggregate appears anywhere in the expression, slices, comprehensions, quantifiers,
+// REDUCE and the patterns of pattern comprehensions and shortestPath included, but not inside
+// the COUNT { }, COLLECT { } and EXISTS { } it holds, which aggregate over rows of their own: what
+// makes a WITH group.
+bool aggregates_anywhere(const Expression& expression);
+
 }  // namespace tarnwick

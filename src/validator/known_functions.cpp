@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "validator/lowercase.h"
+#include "util/lowercase.h"
 
 namespace tarnwick {
 namespace {

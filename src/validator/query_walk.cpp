@@ -47,9 +47,11 @@ void bind_projection(Scope& scope, const ProjectedNames& projected) {
     for (const auto& [name, list] : projected) scope.bind_replace(name, list);
 }
 
+// An aggregate anywhere in an item groups the rows, inside a slice or a comprehension too, as
+// in collect(x)[..3].
 bool aggregates(const std::vector<ProjectionItem>& items) {
     for (const ProjectionItem& item : items) {
-        if (contains_aggregate(item.expression)) return true;
+        if (aggregates_anywhere(item.expression)) return true;
     }
     return false;
 }
@@ -71,7 +73,7 @@ void check_with_tail(ValidationContext& context, const WithClause& with) {
         bind_projection(context.scope, projected);
         if (grouping) {
             context.scope.top().sealed = true;
-            items.emplace(body.items);
+            items.emplace(context, body.items);
             view.emplace(GroupedView{context.scope.depth() - 1, *items});
         }
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "validator/lowercase.h"
+#include "util/lowercase.h"
 
 namespace tarnwick {
 namespace {

@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <functional>
 
+#include "validator/work_meter.h"
+
 namespace tarnwick {
+
+// Kept for the whole validation, so that nested queries share what is hashed: the WITHs they
+// hold ask again about the subqueries an enclosing WITH hashed.
+struct WithItems::Hashing {
+    TreeHasher hasher;
+    TreeHasher::NodeHashes nodes;
+};
+
 namespace {
 
 // Whether matching items could change what `root` sees: it names a variable that the
@@ -46,20 +56,27 @@ bool by_node(const std::pair<const Expression*, std::uint64_t>& a,
 
 }  // namespace
 
+WithItems::WithItems(ValidationContext& context, const std::vector<ProjectionItem>& items)
+    : items_(items), hashing_(context.scratch<Hashing>()) {}
+
 void WithItems::prepare(const Expression& root, const ScopeLayer& projection) {
     candidates_.clear();
     if (!may_see_hidden(root, projection)) return;
+    TreeHasher& hasher = hashing_.hasher;
+    const std::uint64_t hashed_before = hasher.nodes_hashed();
     if (by_hash_.empty()) {
         by_hash_.reserve(items_.size());
         for (const ProjectionItem& item : items_) {
-            by_hash_.emplace_back(hasher_.hash(item.expression), &item.expression);
+            by_hash_.emplace_back(hasher.hash(item.expression), &item.expression);
         }
         std::sort(by_hash_.begin(), by_hash_.end(),
                   [](const Hashed& a, const Hashed& b) { return a.first < b.first; });
     }
-    scratch_.clear();
-    hasher_.hash_all(root, scratch_);
-    for (const auto& node : scratch_) {
+    TreeHasher::NodeHashes& nodes = hashing_.nodes;
+    nodes.clear();
+    hasher.hash_all(root, nodes);
+    WorkMeter::count(hasher.nodes_hashed() - hashed_before);
+    for (const auto& node : nodes) {
         auto item = std::lower_bound(by_hash_.begin(), by_hash_.end(), node.second, by_hash);
         if (item != by_hash_.end() && item->first == node.second) candidates_.push_back(node);
     }

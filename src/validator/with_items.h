@@ -9,13 +9,14 @@
 
 #include "parser/syntax/ast.h"
 #include "parser/syntax/tree_equality.h"
+#include "validator/context.h"
 #include "validator/scope.h"
 
 namespace tarnwick {
 
 class WithItems {
   public:
-    explicit WithItems(const std::vector<ProjectionItem>& items) : items_(items) {}
+    WithItems(ValidationContext& context, const std::vector<ProjectionItem>& items);
 
     // Call once for each expression tree before asking `matches` about its nodes; `projection`
     // is the layer of the names the WITH projects.
@@ -25,14 +26,14 @@ class WithItems {
 
   private:
     using Hashed = std::pair<std::uint64_t, const Expression*>;
+    struct Hashing;
 
     const std::vector<ProjectionItem>& items_;
+    Hashing& hashing_;  // one for the validation: a subquery is hashed once, at the outermost WITH
     std::vector<Hashed> by_hash_;  // the items, sorted by tree hash; made on first need
     // The nodes of the prepared tree whose hash is an item's, with that hash, sorted by node;
     // equality settles the rare collision.
     std::vector<std::pair<const Expression*, std::uint64_t>> candidates_;
-    TreeHasher hasher_;
-    TreeHasher::NodeHashes scratch_;
 };
 
 }  // namespace tarnwick

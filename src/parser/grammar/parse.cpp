@@ -32,15 +32,22 @@ namespace {
 // Typical queries are a few hundred bytes; past this the buffers go back at
 // once, rather than sit beside the syntax tree while it is built and checked.
 constexpr std::size_t kKeepBuffersUpTo = std::size_t{1} << 13;
+
+// One parser per thread keeps its buffers from parse to parse.
+grammar::Parser& thread_parser() {
+    thread_local grammar::Parser parser;
+    return parser;
+}
 }  // namespace
+
+void prepare_parse_thread() { thread_parser(); }
 
 ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats) {
     // Offsets are 32-bit; a longer text is refused where it starts.
     if (query.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return grammar::make_error(query, 0, {start}, false);
     }
-    // One parser per thread keeps its buffers from parse to parse.
-    thread_local grammar::Parser parser;
+    grammar::Parser& parser = thread_parser();
     parser.reset(query);
     bool matched = false;
     try {

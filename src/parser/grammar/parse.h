@@ -59,6 +59,11 @@ ParseOutcome parse_cypher(Rule start, std::string_view query);
 // The same, also reporting what the parse did when `stats` is not null.
 ParseOutcome parse_cypher(Rule start, std::string_view query, ParseStats* stats);
 
+// Makes the calling thread's parser state now rather than on its first parse:
+// its storage, its construction and the registration of its destructor, some
+// of which the C runtime allocates on first touch and cannot fail in order.
+void prepare_parse_thread();
+
 // The six-line syntax-error message.
 std::string syntax_error_text(const GrammarError& error);
 

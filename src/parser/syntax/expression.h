@@ -82,24 +82,45 @@ class HeldText {
 // walk, copies, equality and the hash all go through that one list.
 namespace expr {
 
-// A member that says where a name was written: copied with its node, yet no part of what the
-// node is, so equality and the hash pass it by.
-template <class M>
-struct Place {
+// How equality and the hash read a member marked with `Marked`.
+enum class Mark : std::uint8_t {
+    // Says where a name was written: copied with its node, yet no part of what the node is, so
+    // equality and the hash pass it by.
+    Place,
+    // A name that is looked up without regard to case (a function's): equality and the hash
+    // compare it lower-cased, as the look-up does, so COUNT(m) and count(m) are one tree.
+    Caseless,
+};
+template <Mark K, class M>
+struct Marked {
     M pointer;
 };
 template <class M>
-Place(M) -> Place<M>;
+constexpr Marked<Mark::Place, M> place(M pointer) {
+    return {pointer};
+}
+template <class M>
+constexpr Marked<Mark::Caseless, M> caseless(M pointer) {
+    return {pointer};
+}
 
 template <class M>
-inline constexpr bool is_place_v = false;
+inline constexpr bool is_marked_v = false;
+template <Mark K, class M>
+inline constexpr bool is_marked_v<Marked<K, M>> = true;
+template <class M, Mark K>
+inline constexpr bool has_mark_v = false;
+template <Mark K, class M>
+inline constexpr bool has_mark_v<Marked<K, M>, K> = true;
 template <class M>
-inline constexpr bool is_place_v<Place<M>> = true;
+inline constexpr bool is_place_v = has_mark_v<M, Mark::Place>;
+template <class M>
+inline constexpr bool is_caseless_v = has_mark_v<M, Mark::Caseless>;
 
-// Member `m` of payload `n`: `m` is a pointer to member, or one marked as a place.
+// Member `m` of payload `n`: `m` is a pointer to member, or a marked one.
 template <class N, class M>
 constexpr auto& member(N& n, M m) {
-    if constexpr (is_place_v<M>) {
+    if constexpr (is_marked_v<M>) {
         return n.*(m.pointer);
     } else {
         return n.*m;
@@ -166,7 +187,7 @@ struct PropertyLookup {
     TextOffset key_offset = kNoOffset;
     static constexpr auto members() {
         return std::tuple{&PropertyLookup::object, &PropertyLookup::key,
-                          Place{&PropertyLookup::key_offset}};
+                          place(&PropertyLookup::key_offset)};
     }
 };
 struct Subscript {
@@ -215,7 +236,7 @@ struct FunctionInvocation {
     std::vector<ExprBox> arguments;
     bool distinct = false;
     static constexpr auto members() {
-        return std::tuple{&FunctionInvocation::name, &FunctionInvocation::arguments,
+        return std::tuple{caseless(&FunctionInvocation::name), &FunctionInvocation::arguments,
                           &FunctionInvocation::distinct};
     }
 };

@@ -10,6 +10,7 @@
 #include "schema/schema.h"
 #include "util/thread_pool.h"
 #include "validator/suggestion_index.h"
+#include "validator/thread_state.h"
 #include "validator/validate.h"
 
 namespace tarnwick {
@@ -75,7 +76,7 @@ TEST(PoolValidation, ConcurrentBatchesMatchSerialValidation) {
         callers.emplace_back([&, c] {
             for (int round = 0; round < 3; ++round) {
                 got[c] = parallel_map<ValidationResult>(
-                    global_pool(), queries.size(), [&](std::size_t i) {
+                    global_pool(&prepare_validation_thread), queries.size(), [&](std::size_t i) {
                         return validate_query(queries[i], shared_schema(), suggestions);
                     });
             }
@@ -102,9 +103,9 @@ TEST(PoolValidation, DeepNestingFailsInOrderOnPoolThreads) {
         {"RETURN " + std::string(3000, '{'), false},
         {"RETURN " + std::string(50, '(') + "1" + std::string(50, ')'), true},
     };
-    auto results = parallel_map<ValidationResult>(global_pool(), cases.size(), [&](std::size_t i) {
-        return validate_query(cases[i].query, shared_schema());
-    });
+    auto results = parallel_map<ValidationResult>(
+        global_pool(&prepare_validation_thread), cases.size(),
+        [&](std::size_t i) { return validate_query(cases[i].query, shared_schema()); });
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(results[i].is_valid, cases[i].valid) << cases[i].query.substr(0, 40);
     }

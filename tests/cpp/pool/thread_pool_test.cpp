@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
@@ -216,13 +218,19 @@ class CallerMask {
     sigset_t previous_;
 };
 
-// A thread start that fails from its `fail_at`-th call on (counted from 0). The
-// threads it does start are counted while they run, and it notes whether the
-// caller had every signal blocked at each start, as new workers inherit that.
+// A thread start that fails with `error` from its `fail_at`-th call on, and a
+// worker preparation that fails from its `refuse_at`-th call on (both counted
+// from 0). The threads it does start are counted while they run; it notes
+// whether the caller had every signal blocked at each start, as new workers
+// inherit that, and whether a worker prepared while another was started.
 struct StartPlan {
-    std::size_t fail_at = 0;
-    std::size_t calls = 0;
-    bool signals_blocked = true;
+    std::size_t fail_at = SIZE_MAX;
+    int error = EAGAIN;
+    std::size_t refuse_at = SIZE_MAX;
+    std::atomic<std::size_t> calls{0};
+    std::atomic<std::size_t> prepares{0};
+    std::atomic<bool> signals_blocked{true};
+    std::atomic<bool> overlapped{false};
     std::atomic<std::size_t> running{0};
     std::atomic<void* (*)(void*)> routine{nullptr};  // the same for every worker
 };
@@ -241,7 +249,7 @@ int planned_start(pthread_t* thread, const pthread_attr_t* attr, void* (*routine
     if (sigismember(&mask, SIGINT) != 1 || sigismember(&mask, SIGTERM) != 1) {
         plan.signals_blocked = false;
     }
-    if (plan.calls++ >= plan.fail_at) return EAGAIN;
+    if (plan.calls++ >= plan.fail_at) return plan.error;
     plan.routine = routine;
     ++plan.running;
     int error = pthread_create(thread, attr, counted_worker, arg);
@@ -249,50 +257,129 @@ int planned_start(pthread_t* thread, const pthread_attr_t* attr, void* (*routine
     return error;
 }
 
-void reset_plan(std::size_t fail_at) {
-    plan.fail_at = fail_at;
-    plan.calls = 0;
-    plan.signals_blocked = true;
+thread_local bool prepared_here = false;
+
+bool planned_prepare() noexcept {
+    std::size_t n = plan.prepares++;
+    // One worker starts at a time: this one is the newest, and no other runs
+    // besides those that prepared before it.
+    if (plan.calls.load() != n + 1 || plan.running.load() != n + 1) plan.overlapped = true;
+    prepared_here = n < plan.refuse_at;
+    return prepared_here;
 }
 
-TEST(ThreadPool, AFailedStartStopsTheStartedWorkersAndKeepsTheCallersMask) {
+void reset_plan(std::size_t fail_at, int error = EAGAIN, std::size_t refuse_at = SIZE_MAX) {
+    plan.fail_at = fail_at;
+    plan.error = error;
+    plan.refuse_at = refuse_at;
+    plan.calls = 0;
+    plan.prepares = 0;
+    plan.signals_blocked = true;
+    plan.overlapped = false;
+}
+
+// Whether every index ran on a worker that prepared (or, for a pool without
+// workers, on the caller), with the right result at each index.
+bool runs_where_prepared(ThreadPool& pool) {
+    const std::thread::id caller = std::this_thread::get_id();
+    const bool workerless = pool.size() == 0;
+    std::atomic<bool> wrong{false};
+    auto out = parallel_map<std::size_t>(pool, 1000, [&](std::size_t i) {
+        bool here = std::this_thread::get_id() == caller;
+        if (workerless ? !here : here || !prepared_here) wrong = true;
+        return i * 3;
+    });
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != i * 3) return false;
+    }
+    return out.size() == 1000 && !wrong.load();
+}
+
+TEST(ThreadPool, ALackOfResourcesKeepsTheWorkersThatStarted) {
     struct Case {
         std::size_t threads;
         std::size_t fail_at;
+        int error;
+        std::size_t refuse_at;
+        std::size_t size;  // the workers kept
     };
-    const Case cases[] = {{1, 0}, {4, 0}, {4, 1}, {4, 3}, {3, SIZE_MAX}};
+    const Case cases[] = {
+        {3, SIZE_MAX, 0, SIZE_MAX, 3},  // nothing fails
+        {4, 0, EAGAIN, SIZE_MAX, 0},   {4, 1, EAGAIN, SIZE_MAX, 1}, {4, 3, ENOMEM, SIZE_MAX, 3},
+        {4, SIZE_MAX, 0, 0, 0},        {4, SIZE_MAX, 0, 2, 2},      {1, SIZE_MAX, 0, 0, 0},
+        {0, SIZE_MAX, 0, SIZE_MAX, 0},  // a pool asked for no workers
+    };
     CallerMask mask{SIGUSR1};
     const std::vector<int> before = blocked_signals();
     for (const Case& c : cases) {
         SCOPED_TRACE("threads " + std::to_string(c.threads) + ", failing start " +
-                     std::to_string(c.fail_at));
-        reset_plan(c.fail_at);
-        if (c.fail_at < c.threads) {
-            try {
-                ThreadPool pool(c.threads, &planned_start);
-                ADD_FAILURE() << "no exception";
-            } catch (const std::system_error& e) {
-                EXPECT_EQ(e.code().value(), EAGAIN);
-            }
-            EXPECT_EQ(plan.calls, c.fail_at + 1);  // no start tried after the failed one
-        } else {
-            ThreadPool pool(c.threads, &planned_start);
-            EXPECT_EQ(plan.running.load(), c.threads);
-            auto out = parallel_map<std::size_t>(pool, 100, [](std::size_t i) { return i; });
-            EXPECT_EQ(out[99], 99u);
+                     std::to_string(c.fail_at) + ", refusing worker " +
+                     std::to_string(c.refuse_at));
+        reset_plan(c.fail_at, c.error, c.refuse_at);
+        {
+            ThreadPool pool(c.threads, &planned_prepare, &planned_start);
+            EXPECT_EQ(pool.size(), c.size);
+            // A worker that could not prepare has ended; no start follows a shortage.
+            EXPECT_EQ(plan.running.load(), c.size);
+            EXPECT_EQ(plan.calls.load(), std::min(c.threads, c.size + 1));
+            EXPECT_TRUE(runs_where_prepared(pool));
+            EXPECT_FALSE(plan.overlapped.load());
+            EXPECT_EQ(blocked_signals(), before);
         }
-        EXPECT_EQ(plan.running.load(), 0u);  // every started worker has ended
-        EXPECT_TRUE(plan.signals_blocked);
+        EXPECT_EQ(plan.running.load(), 0u);  // every started worker has been joined
+        EXPECT_TRUE(plan.signals_blocked.load());
         EXPECT_EQ(blocked_signals(), before);
     }
+}
+
+TEST(ThreadPool, AnyOtherStartErrorStopsTheStartedWorkersAndThrows) {
+    struct Case {
+        std::size_t threads;
+        std::size_t fail_at;
+        int error;
+    };
+    const Case cases[] = {{1, 0, EPERM}, {4, 0, EINVAL}, {4, 1, EPERM}, {4, 3, EINVAL}};
+    CallerMask mask{SIGUSR1};
+    const std::vector<int> before = blocked_signals();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("threads " + std::to_string(c.threads) + ", failing start " +
+                     std::to_string(c.fail_at) + " with " + std::strerror(c.error));
+        reset_plan(c.fail_at, c.error);
+        try {
+            ThreadPool pool(c.threads, &planned_prepare, &planned_start);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code().value(), c.error);
+        }
+        EXPECT_EQ(plan.calls.load(), c.fail_at + 1);  // no start tried after the failed one
+        EXPECT_EQ(plan.prepares.load(), c.fail_at);   // each started worker prepared
+        EXPECT_EQ(plan.running.load(), 0u);           // every started worker has ended
+        EXPECT_TRUE(plan.signals_blocked.load());
+        EXPECT_EQ(blocked_signals(), before);
+    }
+}
+
+TEST(ThreadPool, AWorkerlessPoolRunsOnTheCallerAndPassesFaultsOn) {
+    ThreadPool pool(0);
+    ASSERT_EQ(pool.size(), 0u);
+    EXPECT_TRUE(runs_where_prepared(pool));
+    std::size_t calls = 0;
+    EXPECT_THROW(parallel_map<int>(pool, 100,
+                                   [&](std::size_t i) {
+                                       ++calls;
+                                       if (i == 10) throw std::runtime_error("fault at 10");
+                                       return 1;
+                                   }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 11u);  // nothing after the fault runs
 }
 
 TEST(ThreadPool, AFailedReservationStartsNothingAndKeepsTheCallersMask) {
     CallerMask mask{SIGUSR2};
     const std::vector<int> before = blocked_signals();
     reset_plan(SIZE_MAX);
-    EXPECT_THROW(ThreadPool(SIZE_MAX, &planned_start), std::length_error);
-    EXPECT_EQ(plan.calls, 0u);
+    EXPECT_THROW(ThreadPool(SIZE_MAX, &planned_prepare, &planned_start), std::length_error);
+    EXPECT_EQ(plan.calls.load(), 0u);
     EXPECT_EQ(blocked_signals(), before);
 }
 
@@ -341,6 +428,28 @@ TEST(GlobalPool, MadeOnceAndRemadeInAForkedChild) {
     EXPECT_EQ(&global_pool(), &pool);
     auto after = parallel_map<int>(pool, 100, [](std::size_t i) { return static_cast<int>(i); });
     EXPECT_EQ(after[42], 42);
+}
+
+bool refuse_every_worker() noexcept { return false; }
+
+// Exits 0 when a pool none of whose workers could start runs work on the caller and is
+// made again by the next call.
+[[noreturn]] void make_the_pool_after_no_worker_started() {
+    if (global_pool_size() != 0) std::_Exit(2);
+    ThreadPool& none = global_pool(&refuse_every_worker);
+    if (none.size() != 0 || global_pool_size() != 0) std::_Exit(3);
+    auto out = parallel_map<int>(none, 1000, [](std::size_t i) { return static_cast<int>(i); });
+    if (out.size() != 1000 || out[999] != 999) std::_Exit(4);
+    ThreadPool& made = global_pool();
+    if (made.size() == 0 || &global_pool(&refuse_every_worker) != &made) std::_Exit(5);
+    std::_Exit(global_pool_size() == made.size() ? 0 : 6);
+}
+
+TEST(GlobalPoolDeathTest, NoWorkerStartedGivesAWorkerlessPoolAndALaterCallTriesAgain) {
+    // In a new process (run again from the start, not forked, as the thread checker
+    // needs), which has no pool whatever this one made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(make_the_pool_after_no_worker_started(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Equality of syntax trees and its hash: equal whatever the places and the order of a map's
-// keys, unequal on any other difference, and no recursion along deep trees.
+// Equality of syntax trees and its hash: equal whatever the places, the order of a map's keys
+// and the case of a function's name, unequal on any other difference, and no recursion along
+// deep trees.
 #include "parser/syntax/tree_equality.h"
 
 #include <gtest/gtest.h>
@@ -81,12 +82,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Trio{"a % b", "a%b", "a ^ b"},
                       Trio{"1 + 2 + 3", "(1 + 2) + 3", "1 + (2 + 3)"}));
 
-INSTANTIATE_TEST_SUITE_P(Calls, TreeEquality,
-                         ::testing::Values(Trio{"f(a)", "f( a )", "f(DISTINCT a)"},
-                                           Trio{"f(a)", "f(a)", "F(a)"},
-                                           Trio{"f(a, b)", "f(a,b)", "f(a)"},
-                                           Trio{"db.f(a)", "db.f(a)", "db.g(a)"},
-                                           Trio{"count(*)", "COUNT(*)", "count(a)"}));
+// A function's name counts without case, as its look-up reads it; the names of its arguments
+// keep theirs.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, TreeEquality,
+    ::testing::Values(Trio{"f(a)", "f( a )", "f(DISTINCT a)"}, Trio{"f(a)", "F(a)", "g(a)"},
+                      Trio{"f(a, b)", "f(a,b)", "f(a)"}, Trio{"db.f(a)", "db.f(a)", "db.g(a)"},
+                      Trio{"count(*)", "COUNT(*)", "count(a)"},
+                      Trio{"count(m)", "COUNT(m)", "count(M)"},
+                      Trio{"toLower(a.x)", "TOLOWER(a.x)", "toLower(a.X)"},
+                      Trio{"toLower(a.x)", "tolower(a.x)", "toUpper(a.x)"},
+                      Trio{"Count(DISTINCT m)", "count(DISTINCT m)", "COUNT(m)"},
+                      Trio{"db.labels()", "DB.Labels()", "db.label()"}));
+
+// Names no query spells (the grammar reads ASCII names only) fold with the full mapping too, as
+// the look-up folds them: final sigma at the end of a word, the Kelvin sign as a k.
+TEST(TreeEqualityCalls, NamesFoldAsTheLookUpFoldsThem) {
+    auto call = [](std::string name) {
+        Expression::FunctionInvocation f;
+        f.name = std::move(name);
+        f.arguments.emplace_back(Expression::Variable{"a"});
+        return Expression(std::move(f));
+    };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (const Case& c :
+         {Case{"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c2", true},
+          Case{"\u03a3\u0391\u03a3", "\u03c3\u03b1\u03c3", false}, Case{"\u212aeys", "KEYS", true},
+          Case{"\u212aeys", "keyz", false}, Case{"\u0130d", "id", false}}) {
+        const Expression a = call(c.a);
+        const Expression b = call(c.b);
+        EXPECT_EQ(same_tree(a, b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(same_tree(b, a), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(tree_hash(a) == tree_hash(b), c.same) << c.a << " " << c.b;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Compound, TreeEquality,
@@ -192,8 +225,8 @@ TEST(TreeHashes, EveryNodeOnceWithItsOwnHashRootLast) {
         EXPECT_TRUE(seen.insert(node).second);
         EXPECT_EQ(hash, tree_hash(*node));
     }
-    // The expressions of the walk, then the pattern map's value and the six nodes of the
-    // subquery's WHERE and RETURN.
+    // The expressions of the walk alone: the pattern map's value and the six nodes of the
+    // subquery's WHERE and RETURN go into their units' hashes, and are never looked up.
     struct Count {
         std::size_t n = 0;
         bool enter(const Expression&) {
@@ -203,7 +236,38 @@ TEST(TreeHashes, EveryNodeOnceWithItsOwnHashRootLast) {
         void leave(const Expression&) {}
     } walked;
     walk_expression(root, walked);
-    EXPECT_EQ(hashes.size(), walked.n + 1 + 6);
+    EXPECT_EQ(hashes.size(), walked.n);
+}
+
+// A pattern or subquery is hashed once by a hasher, however often the trees it hashes hold it;
+// an equal one elsewhere hashes alike, an unequal one not.
+TEST(TreeHashes, HeldUnitsHashedOnce) {
+    const std::string text =
+        "COUNT { MATCH (n {k: [1, 2, 3]}) WHERE n.a > 1 RETURN n.b } + "
+        "size([(n)-[:T {w: 1 + 2}]->(m) | m.v]) + EXISTS { (n {k: 4 + 5}) }";
+    const Expression root = returned(text);
+    const Expression copy = returned(text);
+    const Expression other = returned(
+        "COUNT { MATCH (n {k: [1, 2, 4]}) WHERE n.a > 1 RETURN n.b } + "
+        "size([(n)-[:T {w: 1 + 2}]->(m) | m.v]) + EXISTS { (n {k: 4 + 5}) }");
+    std::size_t outside = 0;
+    struct Count {
+        std::size_t& n;
+        bool enter(const Expression&) {
+            ++n;
+            return true;
+        }
+    };
+    walk_expression(root, Count{outside});
+    TreeHasher hasher;
+    const std::uint64_t first = hasher.hash(root);
+    const std::uint64_t once = hasher.nodes_hashed();
+    EXPECT_GT(once, outside + 10);
+    EXPECT_EQ(hasher.hash(root), first);
+    EXPECT_EQ(hasher.nodes_hashed(), once + outside);
+    EXPECT_EQ(hasher.hash(copy), first);
+    EXPECT_NE(hasher.hash(other), first);
+    EXPECT_EQ(tree_hash(root), first);
 }
 
 std::string repeat(std::string_view piece, std::size_t times) {

@@ -197,6 +197,58 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost:Movie) RETURN a",
                               {{"E201", "Unknown node label: :Ghost"}}}));
 
+// The labels of one node: `count` in all, each `fill` but for `other` in place `at`.
+std::vector<std::string> node_labels(std::size_t count, const std::string& fill,
+                                     const std::string& other = "", std::size_t at = 0) {
+    std::vector<std::string> labels(count, fill);
+    if (!other.empty()) labels[at] = other;
+    return labels;
+}
+
+std::string joined(const std::vector<std::string>& labels, const std::string& separator) {
+    std::string out;
+    for (const std::string& label : labels) out += (out.empty() ? ":" : separator + ":") + label;
+    return out;
+}
+
+// The endpoint test of ACTED_IN (Person to Movie) on a node of many labels, at and past the
+// count where the labels are indexed rather than searched: with and without the expected
+// label, at either end of the labels, with only unknown labels, and one known among unknowns.
+std::vector<QueryCase> many_label_cases() {
+    std::vector<QueryCase> cases;
+    auto unknown = [](std::size_t count) {
+        return std::vector<Finding>(count, Finding{"E201", "Unknown node label: :Ghost"});
+    };
+    auto wrong_end = [](const std::string& end, const std::string& expected,
+                        const std::vector<std::string>& labels) {
+        return Finding{"E401", "Relationship :ACTED_IN expects " + end + " label :" + expected +
+                                   ", but node has label(s): " + joined(labels, ", ")};
+    };
+    auto target = [&](const std::vector<std::string>& labels, std::vector<Finding> expected) {
+        cases.push_back(QueryCase{
+            "MATCH (a:Person)-[:ACTED_IN]->(b" + joined(labels, "") + ") RETURN a", expected});
+    };
+    auto source = [&](const std::vector<std::string>& labels, std::vector<Finding> expected) {
+        cases.push_back(QueryCase{
+            "MATCH (b:Movie)<-[:ACTED_IN]-(a" + joined(labels, "") + ") RETURN a", expected});
+    };
+    for (std::size_t n : {std::size_t{16}, std::size_t{17}, std::size_t{30}}) {
+        target(node_labels(n, "Person"), {wrong_end("target", "Movie", node_labels(n, "Person"))});
+        target(node_labels(n, "Person", "Movie", n - 1), {});
+        target(node_labels(n, "Person", "Movie", 0), {});
+        target(node_labels(n, "Ghost"), unknown(n));
+        std::vector<Finding> known_among_unknown = {
+            wrong_end("target", "Movie", node_labels(n, "Ghost", "Robot", n - 1))};
+        for (const Finding& f : unknown(n - 1)) known_among_unknown.push_back(f);
+        target(node_labels(n, "Ghost", "Robot", n - 1), known_among_unknown);
+        source(node_labels(n, "Robot"), {wrong_end("source", "Person", node_labels(n, "Robot"))});
+        source(node_labels(n, "Robot", "Person", n - 1), {});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ManyLabels, CodeTest, testing::ValuesIn(many_label_cases()));
+
 INSTANTIATE_TEST_SUITE_P(
     Variables, CodeTest,
     testing::Values(QueryCase{"RETURN x", {{"E501", "Variable 'x' is not bound in this scope"}}},

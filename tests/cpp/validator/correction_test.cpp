@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "fixture.h"
+#include "parser/syntax/parse_entries.h"
 
 namespace tarnwick {
 namespace {
@@ -98,17 +101,78 @@ INSTANTIATE_TEST_SUITE_P(
                     FixCase{"MATCH (n:Person)-[:ACTED_IN]->(m:Person) RETURN n", std::nullopt},
                     FixCase{"MATCH (n RETURN n", std::nullopt}));
 
+// Schema names a query cannot hold bare: reserved words (Match, CONTAINS, end), a name with a
+// blank and an empty name; and one spelt with its backticks, which it can.
+const Schema& awkward_schema() {
+    static const Schema schema = [] {
+        Schema s;
+        s.set_node("Person", PropertySet{"name", "end"});
+        s.set_node("Match", PropertySet{});
+        s.set_node("Movie Star", PropertySet{});
+        s.set_node("`Film Star`", PropertySet{});
+        s.set_node("", PropertySet{});
+        s.set_relationship("CONTAINS", "Person", "Person", PropertySet{});
+        return s;
+    }();
+    return schema;
+}
+
+class UnwritableTest : public testing::TestWithParam<FixCase> {};
+
+// No correction rather than one that does not parse, while every error keeps its suggestion.
+TEST_P(UnwritableTest, FixedQueryParsesOrIsAbsent) {
+    ValidationResult r = validate_query(GetParam().query, awkward_schema());
+    EXPECT_EQ(r.fixed_query, GetParam().fixed);
+    if (r.fixed_query) {
+        EXPECT_TRUE(std::holds_alternative<Statement>(parse_for_validation(*r.fixed_query)));
+    }
+    ASSERT_FALSE(r.errors().empty());
+    for (const Diagnostic& d : r.diagnostics) {
+        if (d.severity == Severity::Error) {
+            EXPECT_TRUE(d.suggestion) << d.message;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnwritableTest,
+    testing::Values(FixCase{"MATCH (n:Matc) RETURN n", std::nullopt},
+                    FixCase{"MATCH (a:Person)-[:CONTAIN]->(b:Person) RETURN a", std::nullopt},
+                    FixCase{"MATCH (n:Person {ned: 1}) SET n.ned = 1", std::nullopt},
+                    FixCase{"MATCH (n:MovieStar) RETURN n", std::nullopt},
+                    FixCase{"MATCH (n:X) RETURN n", std::nullopt},
+                    FixCase{"MATCH (n:Person) RETURN n.`nme`AS x", std::nullopt},
+                    FixCase{"MATCH (n:Person) RETURN n.`nme` AS x",
+                            "MATCH (n:Person) RETURN n.name AS x"},
+                    FixCase{"MATCH (n:FilmStar) RETURN n", "MATCH (n:`Film Star`) RETURN n"},
+                    FixCase{"MATCH (n:Persn) RETURN n", "MATCH (n:Person) RETURN n"}));
+
 // One place raising two diagnostics with different candidates takes the first one's: a key
-// unknown to both labels of a node, with a different candidate for each.
+// unknown to both labels of a node, with a different candidate for each. Only the replacement
+// written there must read as a name.
 TEST(CorrectionSiteTest, FirstDiagnosticWinsAPlace) {
-    Schema schema;
-    schema.set_node("A", PropertySet{"name"});
-    schema.set_node("B", PropertySet{"nam"});
-    ValidationResult r = validate_query("MATCH (n:A:B) RETURN n.nme", schema);
-    ASSERT_EQ(r.errors().size(), 2u);
-    EXPECT_EQ(r.diagnostics[0].suggestion->replacement, "name");
-    EXPECT_EQ(r.diagnostics[1].suggestion->replacement, "nam");
-    EXPECT_EQ(r.fixed_query, "MATCH (n:A:B) RETURN n.name");
+    struct Case {
+        std::string b_key;  // A has the key name
+        std::string query;
+        std::string first, second;  // the two replacements, in order
+        std::optional<std::string> fixed;
+    };
+    for (const Case& c : {
+             Case{"nam", "MATCH (n:A:B) RETURN n.nme", "name", "nam",
+                  "MATCH (n:A:B) RETURN n.name"},
+             Case{"end", "MATCH (n:A:B) RETURN n.ned", "name", "end",
+                  "MATCH (n:A:B) RETURN n.name"},
+             Case{"end", "MATCH (n:B:A) RETURN n.ned", "end", "name", std::nullopt},
+         }) {
+        Schema schema;
+        schema.set_node("A", PropertySet{"name"});
+        schema.set_node("B", PropertySet{c.b_key});
+        ValidationResult r = validate_query(c.query, schema);
+        ASSERT_EQ(r.errors().size(), 2u) << c.query;
+        EXPECT_EQ(r.diagnostics[0].suggestion->replacement, c.first) << c.query;
+        EXPECT_EQ(r.diagnostics[1].suggestion->replacement, c.second) << c.query;
+        EXPECT_EQ(r.fixed_query, c.fixed) << c.query;
+    }
 }
 
 // Whatever the schema's names, the text grows only by what the sites write.

@@ -59,6 +59,21 @@ std::string repeated_label_with_keys(int n) {
                "", [](int i) { return numbered("k", i, ": 1"); }, ", ", "}) RETURN n", n);
 }
 
+// `depth` levels of "MATCH (aI) WITH DISTINCT aI AS bI ORDER BY COUNT { ... } RETURN bI", a list
+// of `n` items at the bottom: each level's ORDER BY holds every level below it.
+std::string nested_grouping_withs(int depth, int n) {
+    std::string head, tail;
+    for (int i = 0; i < depth; ++i) {
+        const std::string a = numbered("a", i), b = numbered("b", i);
+        head += "MATCH (" + a + ") WITH DISTINCT " + a + " AS " + b + " ORDER BY COUNT { ";
+        tail = " } RETURN " + b + tail;
+    }
+    return head +
+           repeat(
+               "RETURN [", [](int) { return std::string("1"); }, ", ", "]", n) +
+           tail;
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(int)> query;
@@ -157,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                              "", [](int i) { return numbered("EXISTS { (n:X", i, ") }"); }, " AND ",
                              " RETURN n", n);
               }},
+        // Deeper with the text, 99 levels at the larger size.
+        Shape{"grouping_withs_nested_in_their_order_by",
+              [](int n) { return nested_grouping_withs(n * 99 / 1200, n); }},
         Shape{"labels_kept_through_withs",
               [](int n) {
                   return labelled_node(n, ") ") +

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "schema/schema.h"
-#include "validator/lowercase.h"
+#include "util/lowercase.h"
 #include "validator/suggestion_index.h"
 #include "validator/suggestions.h"
 
@@ -274,9 +275,11 @@ const char* stored(const Schema& schema, NameList list, std::string_view text) {
     return nullptr;
 }
 
-// Random schemas whose labels, types and keys are the random lists, in shuffled order so the
-// schema's own order differs from byte order: the shared index gives the plain rule's answer
-// over each sorted listing, viewing the schema's own text, for several names per index.
+// Random schemas whose labels and types are the random lists, in shuffled order so the
+// schema's own order differs from byte order, each label and each type with keys of its own (a
+// random part of the lists): the shared index gives the plain rule's answer over each sorted
+// listing, viewing the schema's own text, for several names per index and the keys of a few
+// labels and types each, so a list taken for another label's or type's would show.
 TEST(NameSearchTest, SchemaIndexAgreesWithThePlainRule) {
     Texts texts(0xface);
     std::mt19937_64 shuffle(7);
@@ -285,25 +288,42 @@ TEST(NameSearchTest, SchemaIndexAgreesWithThePlainRule) {
         if (candidates.empty()) continue;
         std::vector<std::string> shuffled = candidates;
         std::shuffle(shuffled.begin(), shuffled.end(), shuffle);
+        // Keys in byte order, as the listings give them.
+        auto some_keys = [&] {
+            std::vector<std::string> keys;
+            for (const std::string& text : candidates) {
+                if (texts.below(2)) keys.push_back(text);
+            }
+            return keys;
+        };
+        std::map<std::string, std::vector<std::string>> label_keys, type_keys;
         Schema schema;
         for (const std::string& text : shuffled) {
-            schema.set_node(text, PropertySet(shuffled.begin(), shuffled.end()));
-            schema.set_relationship(text, "a", "b", PropertySet(shuffled.begin(), shuffled.end()));
+            const std::vector<std::string>& on_label = label_keys[text] = some_keys();
+            const std::vector<std::string>& on_type = type_keys[text] = some_keys();
+            schema.set_node(text, PropertySet(on_label.begin(), on_label.end()));
+            schema.set_relationship(text, "a", "b", PropertySet(on_type.begin(), on_type.end()));
         }
-        const std::string& owner = shuffled.front();
         const SuggestionIndex index(schema);
         for (int n = 0; n < 4; ++n) {
             const std::string probe =
                 n == 0 ? name
                        : texts.edited(candidates[texts.below(candidates.size())], texts.below(5));
-            const std::optional<std::size_t> expected = plain_closest(probe, candidates);
-            for (NameList list :
-                 {NameList::node_labels(), NameList::rel_types(), NameList::node_properties(owner),
-                  NameList::rel_properties(owner)}) {
+            std::vector<std::pair<NameList, const std::vector<std::string>*>> lists = {
+                {NameList::node_labels(), &candidates}, {NameList::rel_types(), &candidates}};
+            for (int k = 0; k < 3; ++k) {
+                const std::string& owner = shuffled[texts.below(shuffled.size())];
+                lists.emplace_back(NameList::node_properties(owner), &label_keys[owner]);
+                lists.emplace_back(NameList::rel_properties(owner), &type_keys[owner]);
+            }
+            for (const auto& [list, listed] : lists) {
+                const std::optional<std::size_t> expected = plain_closest(probe, *listed);
                 const std::optional<std::string_view> got = index.closest(schema, probe, list);
-                ASSERT_EQ(got.has_value(), expected.has_value()) << round << " " << probe;
+                ASSERT_EQ(got.has_value(), expected.has_value())
+                    << round << " " << probe << " in " << list.owner;
                 if (!got) continue;
-                ASSERT_EQ(*got, candidates[*expected]) << round << " " << probe;
+                ASSERT_EQ(*got, (*listed)[*expected])
+                    << round << " " << probe << " in " << list.owner;
                 EXPECT_EQ(got->data(), stored(schema, list, *got)) << "a view of the schema's text";
             }
         }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/lowercase.h"
 #include "validator/known_functions.h"
-#include "validator/lowercase.h"
 
 namespace tarnwick {
 namespace {

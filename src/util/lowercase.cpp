@@ -1,11 +1,11 @@
-#include "validator/lowercase.h"
+#include "util/lowercase.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "util/lowercase_table.h"
 #include "util/utf8.h"
-#include "validator/lowercase_table.h"
 
 namespace tarnwick {
 namespace {
@@ -94,13 +94,16 @@ char32_t lower_sigma(const std::vector<Unit>& units, std::size_t at) {
 
 }  // namespace
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string unicode_lower(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    bool ascii = std::all_of(text.begin(), text.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        for (char c : text) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (is_ascii(text)) {
+        for (char c : text) out += ascii_lower(c);
         return out;
     }
     std::vector<Unit> units = decode(text);
