@@ -3,9 +3,11 @@
 # Signatures follow the module's own __text_signature__ texts; every parameter
 # may be passed by position or by keyword. None of the classes can be
 # subclassed, and only Schema, Tarnwick and CypherGenerator can be created
-# from Python.
+# from Python. The other classes declare a constructor whose one argument no
+# value fits (Never), so a type checker refuses the call the module refuses
+# at run time with TypeError.
 from collections.abc import Sequence
-from typing import Any, TypeVar, final
+from typing import Any, Never, TypeVar, final
 
 __all__ = [
     "Schema",
@@ -63,6 +65,7 @@ class Tarnwick:
 
 @final
 class ValidationResult:
+    def __new__(cls, *, made_by_the_module_only: Never) -> ValidationResult: ...
     @property
     def is_valid(self) -> bool: ...
     @property
@@ -84,6 +87,7 @@ class ValidationResult:
 
 @final
 class ValidationDiagnostic:
+    def __new__(cls, *, made_by_the_module_only: Never) -> ValidationDiagnostic: ...
     @property
     def code(self) -> str: ...
     @property
@@ -114,6 +118,7 @@ class CypherGenerator:
 
 @final
 class QueryInfo:
+    def __new__(cls, *, made_by_the_module_only: Never) -> QueryInfo: ...
     @property
     def is_valid(self) -> bool: ...
     @property

@@ -37,6 +37,8 @@ def stub_members():
             if not isinstance(item, ast.FunctionDef):
                 continue
             decorators = {ast.unparse(d) for d in item.decorator_list}
+            if item.name == "__new__" and refuses_every_call(item):
+                continue  # the class has no constructor: the stubs only make type checkers say so
             if item.name == "__new__":
                 kind, skip = "constructor", 1
             elif "property" in decorators:
@@ -47,6 +49,16 @@ def stub_members():
                 kind, skip = "method", 1
             members[node.name, item.name] = (kind, parameters(item, skip), ast.unparse(item.returns))
     return members
+
+
+def refuses_every_call(function):
+    """Whether a stub has a required parameter that takes no value at all (Never), so no call
+    fits."""
+    args = function.args
+    positional = args.posonlyargs + args.args
+    required = positional[:len(positional) - len(args.defaults)]
+    required += [p for p, default in zip(args.kwonlyargs, args.kw_defaults) if default is None]
+    return any(p.annotation is not None and ast.unparse(p.annotation) == "Never" for p in required)
 
 
 def table_rows():

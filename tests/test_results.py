@@ -185,6 +185,56 @@ def test_several_diagnostics_keep_their_order(v):
     assert [x.to_dict() for x in r.diagnostics] == r.to_dict()["diagnostics"]
 
 
+# Every code in ordinal order: (code, code_name, severity), and a query against the usual
+# schema that raises it.
+CODES = [
+    ("E101", "ParseError", "error", "MATCH (n"),
+    ("E201", "UnknownNodeLabel", "error", "MATCH (n:Persn) RETURN n"),
+    ("E202", "UnknownNodeLabelInSet", "error", "MATCH (n:Person) SET n:Persn"),
+    ("E203", "UnknownNodeLabelInRemove", "error", "MATCH (n:Person) REMOVE n:Persn"),
+    ("E211", "UnknownRelType", "error", "MATCH (a:Person)-[:ACTD_IN]->(m:Movie) RETURN a"),
+    ("E301", "UnknownNodeProperty", "error", "MATCH (n:Person {nme: 'x'}) RETURN n"),
+    ("E302", "UnknownRelProperty", "error",
+     "MATCH (a:Person)-[r:ACTED_IN {rol: 'x'}]->(m:Movie) RETURN r"),
+    ("E303", "UnknownNodePropertyOnVar", "error", "MATCH (n:Person) RETURN n.nme"),
+    ("E304", "UnknownRelPropertyOnVar", "error",
+     "MATCH (a:Person)-[r:KNOWS]->(b:Person) RETURN r.snce"),
+    ("E401", "WrongEndpointLabel", "error", "MATCH (a:Person)-[:ACTED_IN]->(b:Person) RETURN a"),
+    ("E501", "UnboundVariable", "error", "RETURN x"),
+    ("E502", "DuplicateProjectionName", "error", "RETURN 1 AS x, 2 AS x"),
+    ("E601", "AggregateStringArg", "error", "RETURN sum('5')"),
+    ("E602", "AggregateInForbiddenContext", "error",
+     "MATCH (n:Person) WHERE count(n) > 1 RETURN n"),
+    ("E611", "PaginationTypeString", "error", "MATCH (n:Person) RETURN n SKIP '1'"),
+    ("E612", "PaginationTypeBool", "error", "MATCH (n:Person) RETURN n SKIP true"),
+    ("E613", "PaginationTypeNull", "error", "MATCH (n:Person) RETURN n LIMIT null"),
+    ("E614", "PaginationTypeFloat", "error", "MATCH (n:Person) RETURN n LIMIT 1.5"),
+    ("E603", "WrongArity", "error", "RETURN toLower()"),
+    ("W101", "CartesianProduct", "warning", "MATCH (a:Person), (b:Movie) RETURN a, b"),
+    ("W103", "UnknownFunction", "warning", "RETURN myFunc(1)"),
+    ("W104", "DistinctOnNonAggregate", "warning",
+     "MATCH (n:Person) RETURN toUpper(DISTINCT n.name)"),
+    ("W201", "UnlabeledFullScan", "warning", "MATCH (n) RETURN n"),
+    ("W202", "UnboundedVarLength", "warning", "MATCH (a:Person)-[:KNOWS*]->(b:Person) RETURN b"),
+]
+CODE_TRIPLES = [row[:3] for row in CODES]
+
+
+@pytest.mark.parametrize("code, name, severity, query", CODES, ids=[row[0] for row in CODES])
+def test_each_code_has_its_name_and_severity(v, code, name, severity, query):
+    r = v.validate(query)
+    triples = [(d.code, d.code_name, d.severity) for d in r.diagnostics]
+    assert (code, name, severity) in triples
+    # whatever else the query raises is a row of the table too
+    assert [t for t in triples if t not in CODE_TRIPLES] == []
+    assert [(x["code"], x["code_name"], x["severity"]) for x in r.to_dict()["diagnostics"]] == triples
+
+
+def test_the_code_table_has_every_code_once():
+    codes, names, _ = zip(*CODE_TRIPLES)
+    assert len(set(codes)) == len(set(names)) == len(CODE_TRIPLES) == 24
+
+
 @pytest.mark.parametrize("query", ["MATCH (p:Person) RETURN p.name", "MATCH (p:Persn) RETURN p",
                                    "MATCH (n", "MATCH (n) RETURN n",
                                    "MATCH (p:Person) WHERE p.nam = 1 RETURN p"])

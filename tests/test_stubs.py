@@ -16,7 +16,7 @@ import collections
 from types import MappingProxyType
 from typing import NamedTuple
 
-from _tarnwick import Schema
+from _tarnwick import QueryInfo, Schema, ValidationDiagnostic, ValidationResult
 
 
 class Rel(NamedTuple):
@@ -47,6 +47,10 @@ CASES = [
     ("Schema.from_dict(MappingProxyType({'nodes': nodes, 'relationships': rels}))", False),
     ("Schema({'A': {'x'}}, {})", False),
     ("Schema({}, {'R': ['A', 'B', []]})", False),
+    # only the module makes these
+    ("ValidationResult()", False),
+    ("ValidationDiagnostic()", False),
+    ("QueryInfo()", False),
 ]
 
 

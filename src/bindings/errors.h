@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "bindings/ref.h"
-#include "cypher_error.h"
+#include "util/cypher_error.h"
 
 namespace tarnwick::bindings {
 

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "cypher_error.h"
 #include "generator/random_source.h"
 #include "schema/schema.h"
+#include "util/cypher_error.h"
 #include "util/ordered.h"
 
 namespace tarnwick {

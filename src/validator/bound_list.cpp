@@ -3,8 +3,6 @@
 namespace tarnwick {
 
 namespace {
-// A link with more names than this gets a hash index.
-constexpr std::size_t kIndexThreshold = 16;
 // A chain longer than this is flattened into one link when it next grows.
 constexpr std::size_t kMaxDepth = 16;
 }  // namespace
@@ -18,14 +16,7 @@ bool BoundList::holds(const BoundName& bound) const {
         }
         for (const Link* link = tail_.get(); link; link = link->parent.get()) {
             ++steps;
-            if (!link->index.empty()) {
-                if (link->index.contains(bound)) return true;
-                continue;
-            }
-            for (const BoundName& known : link->names) {
-                ++steps;
-                if (known == bound) return true;
-            }
+            if (link->names.contains(bound, &steps)) return true;
         }
         return false;
     }();
@@ -42,7 +33,7 @@ void BoundList::append(const BoundName& bound) {
     if (!tail_ || tail_.use_count() > 1) {
         auto link = std::make_shared<Link>();
         if (!tail_) {  // the names held in place move to the first link
-            link->names.assign(in_place_.begin(), in_place_.begin() + in_place_size_);
+            for (std::size_t i = 0; i < in_place_size_; ++i) link->names.push_back(in_place_[i]);
             in_place_size_ = 0;
         }
         if (tail_ && tail_->depth >= kMaxDepth) {
@@ -58,19 +49,12 @@ void BoundList::append(const BoundName& bound) {
         }
         link->total = tail_ ? tail_->total : link->names.size();
         tail_ = std::move(link);
-        if (tail_->names.size() > kIndexThreshold) {
-            tail_->index.insert(tail_->names.begin(), tail_->names.end());
-        }
     }
     Link& link = *tail_;
+    const bool indexed = link.names.indexed();
     link.names.push_back(bound);
     ++link.total;
-    if (!link.index.empty()) {
-        link.index.insert(bound);
-    } else if (link.names.size() > kIndexThreshold) {
-        WorkMeter::count(link.names.size());
-        link.index.insert(link.names.begin(), link.names.end());
-    }
+    if (!indexed && link.names.indexed()) WorkMeter::count(link.names.size());
 }
 
 }  // namespace tarnwick

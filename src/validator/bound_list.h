@@ -4,11 +4,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "util/indexed_vector.h"
 #include "util/string_hash.h"
 #include "validator/work_meter.h"
 
@@ -101,11 +102,10 @@ class BoundList {
   private:
     struct Link {
         std::shared_ptr<const Link> parent;
-        std::vector<BoundName> names;                        // this link's own names
-        std::unordered_set<BoundName, BoundNameHash> index;  // of `names`, once they are many
-        std::size_t total = 0;                               // names up to and with this link
-        std::size_t depth = 1;                               // links up to and with this one
-        std::vector<BoundName> known;                        // see known_names
+        IndexedVector<BoundName, std::identity, BoundNameHash> names;  // this link's own names
+        std::size_t total = 0;         // names up to and with this link
+        std::size_t depth = 1;         // links up to and with this one
+        std::vector<BoundName> known;  // see known_names
         std::size_t scanned = 0;
     };
 

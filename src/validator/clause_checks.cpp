@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "util/stack_guard.h"
-#include "validator/binding.h"
 #include "validator/expression_checks.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
 #include "validator/seen_names.h"
+#include "validator/variable_binding.h"
 #include "validator/work_meter.h"
 
 namespace tarnwick {
@@ -196,9 +196,8 @@ template <class Item>
 void check_item_variable(ValidationContext& context, const Item& item) {
     std::visit(
         [&](const auto& kind) {
-            if (context.scope.contains(kind.variable)) return;
-            push_error(context, DiagnosticCode::UnboundVariable,
-                       "Variable '" + kind.variable + "' is not bound in this scope");
+            if (!context.scope.contains(kind.variable))
+                push_unbound_variable(context, kind.variable);
         },
         item.value);
 }

@@ -1,5 +1,6 @@
 #include "validator/context.h"
 
+#include <cassert>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@ std::optional<std::string_view> ValidationContext::closest(std::string_view name
 
 void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
                 std::optional<Suggestion> suggestion) {
+    assert(code_severity(code) == Severity::Error && "a warning's code raised as an error");
     message.shrink_to_fit();  // kept as long as the result: no room left from building it
     Box<Suggestion> held;
     if (suggestion) held = Box<Suggestion>(std::move(*suggestion));
@@ -25,6 +27,7 @@ void push_error(ValidationContext& context, DiagnosticCode code, std::string mes
 }
 
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message) {
+    assert(code_severity(code) == Severity::Warning && "an error's code raised as a warning");
     message.shrink_to_fit();
     context.diagnostics.push_back(
         Diagnostic{std::move(message), {}, std::nullopt, Severity::Warning, code});
@@ -78,6 +81,13 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
 }
 
 }  // namespace
+
+void push_unbound_variable(ValidationContext& context, std::string_view variable) {
+    std::string message = "Variable '";
+    message += variable;
+    message += "' is not bound in this scope";
+    push_error(context, DiagnosticCode::UnboundVariable, std::move(message));
+}
 
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
                        const NameAt& name, NameList candidates) {

@@ -94,6 +94,9 @@ void push_error(ValidationContext& context, DiagnosticCode code, std::string mes
                 std::optional<Suggestion> suggestion = std::nullopt);
 void push_warning(ValidationContext& context, DiagnosticCode code, std::string message);
 
+// A variable used where it is not bound (E501).
+void push_unbound_variable(ValidationContext& context, std::string_view variable);
+
 // Unknown label or type `name` (E201, E202, E203, E211): "{head}:{name}{suffix}" with a
 // suggestion from `candidates` and a fix site for the name.
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,

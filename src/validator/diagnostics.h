@@ -16,67 +16,67 @@ namespace tarnwick {
 
 enum class Severity : std::uint8_t { Error = 0, Warning = 1 };
 
-// The ordinal is part of the interface: E603 sits after E614.
+// Every diagnostic code once: X(code string, name, severity). The enum, the code strings, the
+// names, the count and each code's severity are made from this list. The order gives the
+// ordinals, which are part of the interface: E603 sits after E614.
+#define TARNWICK_DIAGNOSTIC_CODES(X)              \
+    X("E101", ParseError, Error)                  \
+    X("E201", UnknownNodeLabel, Error)            \
+    X("E202", UnknownNodeLabelInSet, Error)       \
+    X("E203", UnknownNodeLabelInRemove, Error)    \
+    X("E211", UnknownRelType, Error)              \
+    X("E301", UnknownNodeProperty, Error)         \
+    X("E302", UnknownRelProperty, Error)          \
+    X("E303", UnknownNodePropertyOnVar, Error)    \
+    X("E304", UnknownRelPropertyOnVar, Error)     \
+    X("E401", WrongEndpointLabel, Error)          \
+    X("E501", UnboundVariable, Error)             \
+    X("E502", DuplicateProjectionName, Error)     \
+    X("E601", AggregateStringArg, Error)          \
+    X("E602", AggregateInForbiddenContext, Error) \
+    X("E611", PaginationTypeString, Error)        \
+    X("E612", PaginationTypeBool, Error)          \
+    X("E613", PaginationTypeNull, Error)          \
+    X("E614", PaginationTypeFloat, Error)         \
+    X("E603", WrongArity, Error)                  \
+    X("W101", CartesianProduct, Warning)          \
+    X("W103", UnknownFunction, Warning)           \
+    X("W104", DistinctOnNonAggregate, Warning)    \
+    X("W201", UnlabeledFullScan, Warning)         \
+    X("W202", UnboundedVarLength, Warning)
+
 enum class DiagnosticCode : std::uint8_t {
-    ParseError = 0,                    // E101
-    UnknownNodeLabel = 1,              // E201
-    UnknownNodeLabelInSet = 2,         // E202
-    UnknownNodeLabelInRemove = 3,      // E203
-    UnknownRelType = 4,                // E211
-    UnknownNodeProperty = 5,           // E301
-    UnknownRelProperty = 6,            // E302
-    UnknownNodePropertyOnVar = 7,      // E303
-    UnknownRelPropertyOnVar = 8,       // E304
-    WrongEndpointLabel = 9,            // E401
-    UnboundVariable = 10,              // E501
-    DuplicateProjectionName = 11,      // E502
-    AggregateStringArg = 12,           // E601
-    AggregateInForbiddenContext = 13,  // E602
-    PaginationTypeString = 14,         // E611
-    PaginationTypeBool = 15,           // E612
-    PaginationTypeNull = 16,           // E613
-    PaginationTypeFloat = 17,          // E614
-    WrongArity = 18,                   // E603
-    CartesianProduct = 19,             // W101
-    UnknownFunction = 20,              // W103
-    DistinctOnNonAggregate = 21,       // W104
-    UnlabeledFullScan = 22,            // W201
-    UnboundedVarLength = 23,           // W202
+#define TARNWICK_CODE_ENUMERATOR(code, name, severity) name,
+    TARNWICK_DIAGNOSTIC_CODES(TARNWICK_CODE_ENUMERATOR)
+#undef TARNWICK_CODE_ENUMERATOR
 };
 
-inline constexpr std::size_t kDiagnosticCodeCount = 24;
+#define TARNWICK_CODE_ONE(code, name, severity) +1
+inline constexpr std::size_t kDiagnosticCodeCount = 0 TARNWICK_DIAGNOSTIC_CODES(TARNWICK_CODE_ONE);
+#undef TARNWICK_CODE_ONE
 
 // All code strings in ordinal order, four characters each.
+#define TARNWICK_CODE_STRING(code, name, severity) code
 inline constexpr std::string_view kDiagnosticCodeStrings =
-    "E101E201E202E203E211E301E302E303E304E401E501E502E601E602E611E612E613E614E603W101W103W104W201"
-    "W202";
+    TARNWICK_DIAGNOSTIC_CODES(TARNWICK_CODE_STRING);
+#undef TARNWICK_CODE_STRING
 
+// Each code string is four characters, led by E for an error and W for a warning.
+#define TARNWICK_CODE_WELL_FORMED(code, name, severity) \
+    &&sizeof(code) == 5 && code[0] == (Severity::severity == Severity::Error ? 'E' : 'W')
+static_assert(true TARNWICK_DIAGNOSTIC_CODES(TARNWICK_CODE_WELL_FORMED),
+              "a code string is four characters, its letter its severity's");
+#undef TARNWICK_CODE_WELL_FORMED
+
+#define TARNWICK_CODE_NAME(code, name, severity) #name,
 inline constexpr std::array<std::string_view, kDiagnosticCodeCount> kDiagnosticCodeNames = {
-    "ParseError",
-    "UnknownNodeLabel",
-    "UnknownNodeLabelInSet",
-    "UnknownNodeLabelInRemove",
-    "UnknownRelType",
-    "UnknownNodeProperty",
-    "UnknownRelProperty",
-    "UnknownNodePropertyOnVar",
-    "UnknownRelPropertyOnVar",
-    "WrongEndpointLabel",
-    "UnboundVariable",
-    "DuplicateProjectionName",
-    "AggregateStringArg",
-    "AggregateInForbiddenContext",
-    "PaginationTypeString",
-    "PaginationTypeBool",
-    "PaginationTypeNull",
-    "PaginationTypeFloat",
-    "WrongArity",
-    "CartesianProduct",
-    "UnknownFunction",
-    "DistinctOnNonAggregate",
-    "UnlabeledFullScan",
-    "UnboundedVarLength",
-};
+    TARNWICK_DIAGNOSTIC_CODES(TARNWICK_CODE_NAME)};
+#undef TARNWICK_CODE_NAME
+
+#define TARNWICK_CODE_SEVERITY(code, name, severity) Severity::severity,
+inline constexpr std::array<Severity, kDiagnosticCodeCount> kDiagnosticCodeSeverities = {
+    TARNWICK_DIAGNOSTIC_CODES(TARNWICK_CODE_SEVERITY)};
+#undef TARNWICK_CODE_SEVERITY
 
 // "E201" for UnknownNodeLabel.
 constexpr std::string_view code_string(DiagnosticCode code) {
@@ -86,6 +86,11 @@ constexpr std::string_view code_string(DiagnosticCode code) {
 // "UnknownNodeLabel" for UnknownNodeLabel.
 constexpr std::string_view code_name(DiagnosticCode code) {
     return kDiagnosticCodeNames[static_cast<std::size_t>(code)];
+}
+
+// The severity every diagnostic of this code is raised with.
+constexpr Severity code_severity(DiagnosticCode code) {
+    return kDiagnosticCodeSeverities[static_cast<std::size_t>(code)];
 }
 
 // "error" or "warning".

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "util/stack_guard.h"
-#include "validator/binding.h"
 #include "validator/known_functions.h"
 #include "validator/name_sites.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
+#include "validator/variable_binding.h"
 
 namespace tarnwick {
 namespace {
@@ -227,10 +227,7 @@ class Walk {
         visit_later(n.list);
     }
     void visit_node(const Expression::Variable& n) {
-        if (!context_.scope.contains(n.name)) {
-            push_error(context_, DiagnosticCode::UnboundVariable,
-                       "Variable '" + n.name + "' is not bound in this scope");
-        }
+        if (!context_.scope.contains(n.name)) push_unbound_variable(context_, n.name);
     }
     void visit_node(const Expression::PropertyLookup& n) {
         if (n.object) {

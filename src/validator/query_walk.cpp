@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "util/stack_guard.h"
-#include "validator/binding.h"
 #include "validator/clause_checks.h"
 #include "validator/expression_checks.h"
+#include "validator/variable_binding.h"
 #include "validator/with_items.h"
 
 namespace tarnwick {

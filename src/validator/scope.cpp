@@ -7,57 +7,24 @@
 
 namespace tarnwick {
 
-namespace {
-constexpr std::size_t kMissing = static_cast<std::size_t>(-1);
-}  // namespace
-
-std::size_t ScopeLayer::position(std::string_view name) const {
-    if (!index_.empty()) {
-        auto it = index_.find(name);
-        return it == index_.end() ? kMissing : it->second;
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].name == name) return i;
-    }
-    return kMissing;
-}
-
 ScopeLayer::Entry* ScopeLayer::find(std::string_view name) {
-    std::size_t at = position(name);
-    return at == kMissing ? nullptr : &entries_[at];
+    const std::size_t at = entries_.position(name);
+    return at == entries_.npos ? nullptr : &entries_[at];
 }
 
 const ScopeLayer::Entry* ScopeLayer::find(std::string_view name) const {
-    std::size_t at = position(name);
-    return at == kMissing ? nullptr : &entries_[at];
+    const std::size_t at = entries_.position(name);
+    return at == entries_.npos ? nullptr : &entries_[at];
 }
 
-ScopeLayer::Entry& ScopeLayer::add(std::string_view name) {
-    entries_.push_back(Entry{name, {}});
-    if (!index_.empty()) {
-        index_.emplace(name, entries_.size() - 1);
-    } else if (entries_.size() > kIndexThreshold) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
-    }
-    return entries_.back();
-}
+ScopeLayer::Entry& ScopeLayer::add(std::string_view name) { return entries_.push_back({name, {}}); }
 
 void ScopeLayer::erase(std::string_view name) {
-    std::size_t at = position(name);
-    if (at == kMissing) return;
-    std::size_t last = entries_.size() - 1;
-    if (!index_.empty()) {
-        index_.erase(name);
-        if (at != last) index_[entries_[last].name] = at;
-    }
-    if (at != last) entries_[at] = std::move(entries_[last]);
-    entries_.pop_back();
+    const std::size_t at = entries_.position(name);
+    if (at != entries_.npos) entries_.erase_at(at);
 }
 
-void ScopeLayer::clear() {
-    entries_.clear();
-    index_.clear();
-}
+void ScopeLayer::clear() { entries_.clear(); }
 
 const ScopeLayer::Entry* Scope::find_entry(std::string_view name) const {
     const ScopeLayer::Entry* entry = nullptr;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "util/indexed_vector.h"
 #include "util/string_hash.h"
 #include "validator/bound_list.h"
 
@@ -30,19 +30,17 @@ class ScopeLayer {
     void erase(std::string_view name);
     void clear();
 
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return entries_.items(); }
 
     bool sealed = false;       // hides the layers below
     std::uint32_t opened = 0;  // while above zero, a sealed layer lets the ones below show
 
   private:
-    static constexpr std::size_t kIndexThreshold = 16;
+    struct NameOf {
+        std::string_view operator()(const Entry& entry) const { return entry.name; }
+    };
 
-    std::size_t position(std::string_view name) const;
-
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string_view, std::size_t, KeyedTextHash>
-        index_;  // filled past the threshold
+    IndexedVector<Entry, NameOf, KeyedTextHash, true> entries_;
 };
 
 // The visible bindings: a stack of layers searched from the top down to the first sealed one.

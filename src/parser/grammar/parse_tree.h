@@ -22,6 +22,14 @@ enum class Rule : std::uint8_t {
 inline constexpr int kRuleCount = 0 TARNWICK_GRAMMAR_RULES(TARNWICK_RULE_ONE);
 #undef TARNWICK_RULE_ONE
 
+// Rule values are part of the interface (they sort the expected lists of syntax errors), so the
+// count and the fixed places are pinned: a rule added, dropped or moved must be meant.
+static_assert(kRuleCount == 109, "the grammar has 109 rules");
+static_assert(static_cast<int>(Rule::EOI) == 0 && static_cast<int>(Rule::WHITESPACE) == 1 &&
+                  static_cast<int>(Rule::COMMENT) == 2 && static_cast<int>(Rule::cypher) == 3 &&
+                  static_cast<int>(Rule::keyword) == 108,
+              "EOI, WHITESPACE, COMMENT and cypher come first, keyword last");
+
 // The rule's name exactly as the grammar spells it.
 std::string_view rule_name(Rule rule);
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cypher_error.h"
 #include "parser/grammar/blanks.h"
 #include "parser/grammar/parse_tree.h"
+#include "util/cypher_error.h"
 #include "util/stack_guard.h"
 
 namespace tarnwick::syntax {

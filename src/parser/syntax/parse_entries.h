@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "cypher_error.h"
 #include "parser/syntax/ast.h"
+#include "util/cypher_error.h"
 
 namespace tarnwick {
 

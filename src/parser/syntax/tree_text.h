@@ -6,8 +6,10 @@
 // Patterns read as Cypher: (a:A {k: 1})-[r:T*1..3]->(b), with a hop range
 // always as *min..max (either side empty when absent). Clauses read as
 // Cypher keywords around those; the parts of a query with WITH are each in
-// braces. Map entries are listed by key, so the text does not depend on hash
-// order. Expressions are printed without recursion, whatever the chain length.
+// braces. Map entries are listed by key (in byte order), not as written: maps
+// with the same entries are the same tree whatever order their keys were
+// written in (see tree_equality.h), and so read alike. Expressions are printed
+// without recursion, whatever the chain length.
 #pragma once
 
 #include <string>

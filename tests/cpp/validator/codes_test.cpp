@@ -1,6 +1,8 @@
 // Every diagnostic code: exact messages, severities, suggestions and emission order.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 #include "fixture.h"
@@ -42,10 +44,65 @@ TEST(DiagnosticCodeTest, TablesInOrdinalOrder) {
     EXPECT_EQ(severity_name(Severity::Warning), "warning");
 }
 
+// The whole table as users read it, in ordinal order: code string, name and severity.
+struct CodeRow {
+    std::string_view code;
+    std::string_view name;
+    Severity severity;
+};
+
+constexpr CodeRow kCodeTable[] = {
+    {"E101", "ParseError", Severity::Error},
+    {"E201", "UnknownNodeLabel", Severity::Error},
+    {"E202", "UnknownNodeLabelInSet", Severity::Error},
+    {"E203", "UnknownNodeLabelInRemove", Severity::Error},
+    {"E211", "UnknownRelType", Severity::Error},
+    {"E301", "UnknownNodeProperty", Severity::Error},
+    {"E302", "UnknownRelProperty", Severity::Error},
+    {"E303", "UnknownNodePropertyOnVar", Severity::Error},
+    {"E304", "UnknownRelPropertyOnVar", Severity::Error},
+    {"E401", "WrongEndpointLabel", Severity::Error},
+    {"E501", "UnboundVariable", Severity::Error},
+    {"E502", "DuplicateProjectionName", Severity::Error},
+    {"E601", "AggregateStringArg", Severity::Error},
+    {"E602", "AggregateInForbiddenContext", Severity::Error},
+    {"E611", "PaginationTypeString", Severity::Error},
+    {"E612", "PaginationTypeBool", Severity::Error},
+    {"E613", "PaginationTypeNull", Severity::Error},
+    {"E614", "PaginationTypeFloat", Severity::Error},
+    {"E603", "WrongArity", Severity::Error},
+    {"W101", "CartesianProduct", Severity::Warning},
+    {"W103", "UnknownFunction", Severity::Warning},
+    {"W104", "DistinctOnNonAggregate", Severity::Warning},
+    {"W201", "UnlabeledFullScan", Severity::Warning},
+    {"W202", "UnboundedVarLength", Severity::Warning},
+};
+
+TEST(DiagnosticCodeTest, WholeTableInOrdinalOrder) {
+    ASSERT_EQ(std::size(kCodeTable), kDiagnosticCodeCount);
+    for (std::size_t i = 0; i < kDiagnosticCodeCount; ++i) {
+        const auto code = static_cast<DiagnosticCode>(i);
+        EXPECT_EQ(code_string(code), kCodeTable[i].code) << i;
+        EXPECT_EQ(code_name(code), kCodeTable[i].name) << i;
+        EXPECT_EQ(code_severity(code), kCodeTable[i].severity) << i;
+    }
+}
+
+const CodeRow& row_of(DiagnosticCode code) { return kCodeTable[static_cast<std::size_t>(code)]; }
+
 class CodeTest : public testing::TestWithParam<QueryCase> {};
 
 TEST_P(CodeTest, RaisesExactlyTheseFindings) {
     EXPECT_EQ(findings(GetParam().query), GetParam().expected);
+}
+
+// What the checks raise carries its code's severity.
+TEST_P(CodeTest, RaisesEachWithItsCodesSeverity) {
+    const ValidationResult r = validate_query(GetParam().query, movie_schema());
+    for (const Diagnostic& d : r.diagnostics) {
+        ASSERT_LT(static_cast<std::size_t>(d.code), std::size(kCodeTable));
+        EXPECT_EQ(d.severity, row_of(d.code).severity) << code_string(d.code);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
-// The failure value shared by the builder, parse_query and the generator.
+// The failure value shared by the builder, parse_query and the generator. It depends on nothing,
+// and the parser and the generator have only util/ in common.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "validator/binding.h"
+#include "validator/variable_binding.h"
 
 #include <string_view>
 
