@@ -85,27 +85,31 @@ class SchemaJsonReader {
                close_array();
     }
 
-    bool read_nodes() {
+    // A JSON object, each member read by `member(key)`.
+    template <class Member>
+    bool read_map(Member&& member) {
         if (!expect('{', "a map")) return false;
         reader_.begin_object();
-        std::string label;
+        std::string key;
         for (;;) {
-            const Step step = reader_.next_member(label);
+            const Step step = reader_.next_member(key);
             if (step != Step::Item) return step == Step::End;
+            if (!member(key)) return false;
+        }
+    }
+
+    bool read_nodes() {
+        return read_map([&](const std::string& label) {
             PropertySet properties;
             if (!read_names(properties)) return false;
             schema_.set_node(label, std::move(properties));
-        }
+            return true;
+        });
     }
 
     bool read_relationships() {
         static constexpr std::string_view kWhat = "a tuple of size 3";
-        if (!expect('{', "a map")) return false;
-        reader_.begin_object();
-        std::string rel_type;
-        for (;;) {
-            const Step step = reader_.next_member(rel_type);
-            if (step != Step::Item) return step == Step::End;
+        return read_map([&](const std::string& rel_type) {
             if (!expect('[', kWhat)) return false;
             reader_.begin_array();
             RelationshipDef def;
@@ -115,7 +119,8 @@ class SchemaJsonReader {
                 return false;
             }
             schema_.set_relationship(rel_type, std::move(def));
-        }
+            return true;
+        });
     }
 
     bool read_names(PropertySet& names) {

@@ -5,18 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/schemas.h"
+
 namespace tarnwick {
 namespace {
 
-Schema people_schema() {
-    Schema s;
-    s.set_node("Person", {"name", "age", "email"});
-    s.set_node("Company", {"name", "founded"});
-    s.set_node("City", {});
-    s.set_relationship("WORKS_FOR", "Person", "Company", {"since", "role"});
-    s.set_relationship("LIVES_IN", "Person", "City", {});
-    return s;
-}
+Schema people_schema() { return testing_support::worked_example(); }
 
 std::string must_generate(CypherGenerator& g, std::string_view type) {
     GenerateResult r = generate(g, type);

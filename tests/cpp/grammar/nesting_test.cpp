@@ -1,10 +1,10 @@
 // The nesting bound: deep text fails at once with a too-deep error, never
 // exhausting a small thread stack.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 
+#include "support/small_stack.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -12,20 +12,9 @@ namespace {
 
 using testing::repeat;
 
-// Runs `fn` on a thread whose whole stack is 1 MiB.
-void on_small_stack(const std::function<void()>& fn) {
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, 1 << 20), 0);
-    pthread_t thread;
-    auto trampoline = [](void* arg) -> void* {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&fn)),
-              0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
+// On a thread whose whole stack is 1 MiB.
+void on_small_stack(const std::function<void()>& body) {
+    testing_support::run_with_stack(testing_support::kOneMiB, body);
 }
 
 std::size_t tree_depth(const ParseTree& tree) {

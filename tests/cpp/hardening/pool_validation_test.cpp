@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "schema/schema.h"
+#include "support/schemas.h"
 #include "util/thread_pool.h"
 #include "validator/suggestion_index.h"
 #include "validator/thread_state.h"
@@ -16,17 +17,7 @@
 namespace tarnwick {
 namespace {
 
-const Schema& shared_schema() {
-    static const Schema schema = [] {
-        Schema s;
-        s.set_node("Person", PropertySet{"name", "age"});
-        s.set_node("Movie", PropertySet{"title"});
-        s.set_relationship("ACTED_IN", "Person", "Movie", PropertySet{"role"});
-        s.set_relationship("KNOWS", "Person", "Person", PropertySet{});
-        return s;
-    }();
-    return schema;
-}
+const Schema& shared_schema() { return testing_support::movie_schema(); }
 
 // Valid and failing queries of every kind of finding, a syntax error and a
 // query past the nesting bound among them.

@@ -7,9 +7,9 @@
 #include <string>
 #include <variant>
 
-#include "../syntax/syntax_test_support.h"
 #include "parser/grammar/parse.h"
 #include "schema/schema.h"
+#include "support/syntax_support.h"
 #include "util/stack_guard.h"
 #include "validator/validate.h"
 

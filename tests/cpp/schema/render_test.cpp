@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "schema/schema.h"
+#include "support/schemas.h"
 
 namespace tarnwick {
 namespace {
 
-// Labels and types inserted out of order, so sorting is exercised.
-Schema worked_example() {
-    Schema s;
-    s.set_node("Person", {"name", "age", "email"});
-    s.set_node("Company", {"name", "founded"});
-    s.set_node("City", {});
-    s.set_relationship("WORKS_FOR", "Person", "Company", {"since", "role"});
-    s.set_relationship("LIVES_IN", "Person", "City", {});
-    return s;
-}
+using testing_support::worked_example;
 
 std::string blanks(int n) { return std::string(n, ' '); }
 

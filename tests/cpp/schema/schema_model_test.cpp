@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "schema/schema.h"
+#include "support/schemas.h"
 
 namespace tarnwick {
 namespace {
@@ -8,12 +9,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 Schema sample() {
-    Schema s;
-    s.set_node("Person", {"name", "age", "email"});
-    s.set_node("Company", {"name", "founded"});
-    s.set_node("City", {});
-    s.set_relationship("WORKS_FOR", "Person", "Company", {"since", "role"});
-    s.set_relationship("LIVES_IN", "Person", "City", {});
+    Schema s = testing_support::worked_example();
     s.set_relationship("VISITED", "Tourist", "Planet", {});  // endpoints need not be labels
     return s;
 }

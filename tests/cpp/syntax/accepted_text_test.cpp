@@ -7,7 +7,7 @@
 #include "../../../bench/typical_queries.h"
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

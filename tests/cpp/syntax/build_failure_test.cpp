@@ -4,7 +4,7 @@
 
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

@@ -2,7 +2,7 @@
 // clause kind are built.
 #include <gtest/gtest.h>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

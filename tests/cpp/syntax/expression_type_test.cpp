@@ -6,7 +6,7 @@
 #include <set>
 
 #include "parser/syntax/tree_equality.h"
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

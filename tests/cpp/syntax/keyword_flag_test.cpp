@@ -2,7 +2,7 @@
 // never from names, strings, comments or sub-expressions.
 #include <gtest/gtest.h>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

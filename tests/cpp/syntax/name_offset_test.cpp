@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

@@ -2,7 +2,7 @@
 // maps and parameters, path variables and shortest paths.
 #include <gtest/gtest.h>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

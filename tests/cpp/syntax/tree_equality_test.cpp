@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "syntax_test_support.h"
+#include "support/syntax_support.h"
 
 namespace tarnwick::testing {
 namespace {

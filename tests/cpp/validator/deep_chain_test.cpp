@@ -1,11 +1,11 @@
 // Long left-folded chains are checked without recursion per operand, on a small stack.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <string>
 
 #include "fixture.h"
+#include "support/small_stack.h"
 
 namespace tarnwick {
 namespace {
@@ -13,21 +13,10 @@ namespace {
 using testing_support::movie_schema;
 
 constexpr std::size_t kTerms = 200000;
-constexpr std::size_t kStackBytes = 1 << 20;
 
-// Runs `body` on a thread with a 1 MiB stack.
+// On a thread whose whole stack is 1 MiB.
 void on_small_stack(const std::function<void()>& body) {
-    pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, kStackBytes), 0);
-    pthread_t thread;
-    auto run = [](void* arg) -> void* {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
+    testing_support::run_with_stack(testing_support::kOneMiB, body);
 }
 
 std::string chain(const std::string& head, const std::string& step, std::size_t terms) {

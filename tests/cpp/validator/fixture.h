@@ -10,24 +10,10 @@
 
 #include "parser/syntax/ast.h"
 #include "schema/schema.h"
+#include "support/schemas.h"
 #include "validator/validate.h"
 
 namespace tarnwick::testing_support {
-
-// Person(name, age), Movie(title), Robot(serial); ACTED_IN Person->Movie (role),
-// KNOWS Person->Person (no properties).
-inline const Schema& movie_schema() {
-    static const Schema schema = [] {
-        Schema s;
-        s.set_node("Person", PropertySet{"name", "age"});
-        s.set_node("Movie", PropertySet{"title"});
-        s.set_node("Robot", PropertySet{"serial"});
-        s.set_relationship("ACTED_IN", "Person", "Movie", PropertySet{"role"});
-        s.set_relationship("KNOWS", "Person", "Person", PropertySet{});
-        return s;
-    }();
-    return schema;
-}
 
 // One expected finding: code string and exact message.
 struct Finding {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../syntax/syntax_test_support.h"
+#include "support/syntax_support.h"
 #include "util/stack_guard.h"
 
 namespace tarnwick {

@@ -1,14 +1,13 @@
 // Shared helpers of the syntax-tree tests.
 #pragma once
 
-#include <pthread.h>
-
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "parser/syntax/parse_entries.h"
 #include "parser/syntax/tree_text.h"
+#include "support/small_stack.h"
 
 namespace tarnwick::testing {
 
@@ -38,21 +37,7 @@ inline Expression returned(std::string_view text) {
     return std::move(single->return_clause->body.items.front().expression);
 }
 
-// Runs `body` on a new thread whose stack is `stack_bytes` long.
-inline void run_with_stack(std::size_t stack_bytes, const std::function<void()>& body) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, stack_bytes);
-    pthread_t thread;
-    auto call = [](void* arg) -> void* {
-        (*static_cast<const std::function<void()>*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&body)), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
-}
-
-inline constexpr std::size_t kOneMiB = 1 << 20;
+using testing_support::kOneMiB;
+using testing_support::run_with_stack;
 
 }  // namespace tarnwick::testing
