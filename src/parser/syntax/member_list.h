@@ -1,10 +1,11 @@
 // Member lists of the syntax tree's types.
 //
-// Each type of the tree lists its members, in declaration order, with
-// `static constexpr auto members()`: a tuple of pointers to members, some of them marked. Copies,
-// equality and the hash go through that one list, and `lists_every_member` checks at compile
-// time that the list leaves out no member, so a member added to a type and not to its list fails
-// to compile instead of being passed by.
+// The expression payloads and the pattern, clause and query types list their members, in
+// declaration order, with `static constexpr auto members()`: a tuple of pointers to members, some
+// of them marked. Equality and the hash (and an expression's copy and child walk) go through that
+// one list, and `lists_every_member` checks at compile time where they read it that the list
+// leaves out no member: a member added to a type and not to its list fails to compile instead of
+// being passed by.
 #pragma once
 
 #include <cstddef>
