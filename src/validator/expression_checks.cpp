@@ -8,7 +8,6 @@
 
 #include "util/stack_guard.h"
 #include "validator/known_functions.h"
-#include "validator/name_sites.h"
 #include "validator/pattern_checks.h"
 #include "validator/query_walk.h"
 #include "validator/variable_binding.h"
@@ -232,7 +231,7 @@ class Walk {
     void visit_node(const Expression::PropertyLookup& n) {
         if (n.object) {
             if (const auto* variable = n.object->get_if<Expression::Variable>()) {
-                const NameAt key = lookup_key_at(n);
+                const NameAt key = name_at(n.key);
                 check_property_on_variable(context_, variable->name, {&key, 1});
             }
         }

@@ -1,5 +1,5 @@
-// The fixable names that are not held as written names, with where they were written, for the
-// fix sites of the checks.
+// The fixable names that are not held as written names (a pattern's property keys), with where
+// they were written, for the fix sites of the checks.
 #pragma once
 
 #include <string_view>
@@ -8,10 +8,6 @@
 #include "validator/context.h"
 
 namespace tarnwick {
-
-inline NameAt lookup_key_at(const Expression::PropertyLookup& lookup) {
-    return NameAt{lookup.key, lookup.key_offset, nullptr};
-}
 
 // Key `key` of a node or relationship pattern's property map: every place it was written.
 template <class Pattern>

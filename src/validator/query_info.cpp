@@ -43,7 +43,7 @@ void collect_expression_info(const Expression& root, TextSet& keys) {
         TextSet& keys;
         bool enter(const Expression& e) {
             if (const auto* lookup = e.get_if<Expression::PropertyLookup>()) {
-                keys.insert(lookup->key);
+                keys.insert(lookup->key.text);
             } else if (e.is<Expression::Reduce>()) {
                 return false;
             } else if (const auto* count = e.get_if<Expression::CountSubquery>()) {

@@ -259,7 +259,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
                 const Index key = child_at(tree, op, 0);
                 if (key == kNoNode) fail("Property lookup missing key");
                 current = Expression::PropertyLookup{ExprBox(std::move(current)),
-                                                     text_of(tree, key), tree.start(key)};
+                                                     {text_of(tree, key), tree.start(key)}};
                 break;
             }
             case Rule::subscript_op: {

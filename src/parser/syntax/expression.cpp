@@ -22,24 +22,6 @@ ExprBox copy_slot(const ExprBox& source, CopyJobs& jobs) {
     return slot;
 }
 
-// Converts to any member type, so that brace initialisation tells how many
-// members a payload declares. A member that members() misses would be passed
-// by in copies, equality and the hash alike; the copy refuses to compile.
-struct AnyMember {
-    template <class T>
-    operator T() const;  // NOLINT: implicit on purpose
-};
-template <class T, std::size_t... I>
-constexpr bool takes_members(std::index_sequence<I...>) {
-    return requires { T{(void(I), AnyMember{})...}; };
-}
-template <class T>
-constexpr bool lists_every_member() {
-    constexpr std::size_t listed = std::tuple_size_v<decltype(T::members())>;
-    return takes_members<T>(std::make_index_sequence<listed>()) &&
-           !takes_members<T>(std::make_index_sequence<listed + 1>());
-}
-
 template <class T>
 T shallow(const T& n, CopyJobs& jobs);
 
@@ -50,9 +32,11 @@ T shallow(const T& n, CopyJobs& jobs);
 // by its own work list.
 template <class M>
 void copy_member(M& to, const M& from, CopyJobs& jobs) {
-    if constexpr (std::is_same_v<M, ExprBox>) {
+    if constexpr (expr::HeldApart<M>) {
+        to = from;
+    } else if constexpr (std::is_same_v<M, ExprBox>) {
         to = copy_slot(from, jobs);
-    } else if constexpr (expr::Payload<M>) {
+    } else if constexpr (listed::Listed<M>) {
         to = shallow(from, jobs);
     } else if constexpr (expr::is_list_v<M>) {
         to.reserve(from.size());
@@ -64,10 +48,11 @@ void copy_member(M& to, const M& from, CopyJobs& jobs) {
 
 template <class T>
 T shallow(const T& n, CopyJobs& jobs) {
-    static_assert(lists_every_member<T>(), "members() leaves a member out");
+    // A member that members() misses would be passed by in copies, equality and the hash alike.
+    static_assert(listed::lists_every_member<T>(), "members() leaves a member out");
     T out;
     std::apply(
-        [&](auto... m) { (copy_member(expr::member(out, m), expr::member(n, m), jobs), ...); },
+        [&](auto... m) { (copy_member(listed::member(out, m), listed::member(n, m), jobs), ...); },
         T::members());
     return out;
 }

@@ -36,6 +36,8 @@
 
 #include "parser/syntax/box.h"
 #include "parser/syntax/expression_variants.h"
+#include "parser/syntax/member_list.h"
+#include "parser/syntax/written_name.h"
 #include "util/ordered.h"
 #include "util/string_hash.h"
 
@@ -47,12 +49,6 @@ struct PatternElement;
 struct RegularQuery;
 
 using ExprBox = Box<Expression>;
-
-// Where a name that a correction may replace was written: the byte offset of its first byte in
-// the query text. Its length is the name's own, since names are kept exactly as written.
-using TextOffset = std::uint32_t;
-// The place of a name that was not read from a query text (a tree built by hand): never replaced.
-inline constexpr TextOffset kNoOffset = static_cast<TextOffset>(-1);
 
 // Key text (as written) to value; one entry per key, iterated in the order the
 // keys were first written (a repeated key keeps its place and takes the last
@@ -81,51 +77,6 @@ class HeldText {
 // The variant payloads. Each lists its members, in source order, with `members()`: the child
 // walk, copies, equality and the hash all go through that one list.
 namespace expr {
-
-// How equality and the hash read a member marked with `Marked`.
-enum class Mark : std::uint8_t {
-    // Says where a name was written: copied with its node, yet no part of what the node is, so
-    // equality and the hash pass it by.
-    Place,
-    // A name that is looked up without regard to case (a function's): equality and the hash
-    // compare it lower-cased, as the look-up does, so COUNT(m) and count(m) are one tree.
-    Caseless,
-};
-template <Mark K, class M>
-struct Marked {
-    M pointer;
-};
-template <class M>
-constexpr Marked<Mark::Place, M> place(M pointer) {
-    return {pointer};
-}
-template <class M>
-constexpr Marked<Mark::Caseless, M> caseless(M pointer) {
-    return {pointer};
-}
-
-template <class M>
-inline constexpr bool is_marked_v = false;
-template <Mark K, class M>
-inline constexpr bool is_marked_v<Marked<K, M>> = true;
-template <class M, Mark K>
-inline constexpr bool has_mark_v = false;
-template <Mark K, class M>
-inline constexpr bool has_mark_v<Marked<K, M>, K> = true;
-template <class M>
-inline constexpr bool is_place_v = has_mark_v<M, Mark::Place>;
-template <class M>
-inline constexpr bool is_caseless_v = has_mark_v<M, Mark::Caseless>;
-
-// Member `m` of payload `n`: `m` is a pointer to member, or a marked one.
-template <class N, class M>
-constexpr auto& member(N& n, M m) {
-    if constexpr (is_marked_v<M>) {
-        return n.*(m.pointer);
-    } else {
-        return n.*m;
-    }
-}
 
 // Payload shapes shared by several variants; Tag only tells them apart.
 template <class Tag>
@@ -183,11 +134,9 @@ struct Variable {
 };
 struct PropertyLookup {
     ExprBox object;
-    std::string key;
-    TextOffset key_offset = kNoOffset;
+    WrittenName key;
     static constexpr auto members() {
-        return std::tuple{&PropertyLookup::object, &PropertyLookup::key,
-                          place(&PropertyLookup::key_offset)};
+        return std::tuple{&PropertyLookup::object, &PropertyLookup::key};
     }
 };
 struct Subscript {
@@ -236,8 +185,8 @@ struct FunctionInvocation {
     std::vector<ExprBox> arguments;
     bool distinct = false;
     static constexpr auto members() {
-        return std::tuple{caseless(&FunctionInvocation::name), &FunctionInvocation::arguments,
-                          &FunctionInvocation::distinct};
+        return std::tuple{listed::caseless(&FunctionInvocation::name),
+                          &FunctionInvocation::arguments, &FunctionInvocation::distinct};
     }
 };
 struct CountStar {
@@ -316,23 +265,17 @@ struct CollectSubquery {
 template <class T, class... A>
 concept OneOf = (std::is_same_v<T, A> || ...);
 
-// A payload, or a part of one that lists its members the same way.
-template <class T>
-concept Payload = requires {
-    std::remove_const_t<T>::members();
-};
-
 // Members that hold no sub-expression the child walk enters: plain data, and the patterns and
 // queries that some variants hold.
 template <class T>
-concept HeldApart = OneOf<T, std::string, HeldText, bool, std::int64_t, double, TextOffset,
+concept HeldApart = OneOf<T, std::string, HeldText, bool, std::int64_t, double, WrittenName,
                           Box<PatternElement>, std::vector<PatternPart>, Box<RegularQuery>>;
 
 // A list whose items the child walk enters.
 template <class T>
 inline constexpr bool is_list_v = false;
 template <class T>
-inline constexpr bool is_list_v<std::vector<T>> = std::is_same_v<T, ExprBox> || Payload<T>;
+inline constexpr bool is_list_v<std::vector<T>> = std::is_same_v<T, ExprBox> || listed::Listed<T>;
 
 template <class N, class F>
 void for_each_payload_child_box(N& n, F& f);
@@ -341,23 +284,25 @@ void for_each_payload_child_box(N& n, F& f);
 template <class M, class F>
 void for_each_member_child_box(M& m, F& f) {
     using T = std::remove_const_t<M>;
-    if constexpr (std::is_same_v<T, ExprBox>) {
+    // Held-apart members first: the patterns and queries list their members too.
+    if constexpr (HeldApart<T>) {
+    } else if constexpr (std::is_same_v<T, ExprBox>) {
         if (m) f(m);
-    } else if constexpr (Payload<T>) {
+    } else if constexpr (listed::Listed<T>) {
         for_each_payload_child_box(m, f);
     } else if constexpr (is_list_v<T>) {
         for (auto& item : m) for_each_member_child_box(item, f);
-    } else if constexpr (std::is_same_v<T, PropertyMap>) {
-        for (auto& entry : m) for_each_member_child_box(entry.second, f);
     } else {
-        static_assert(HeldApart<T>, "a payload member the child walk does not know");
+        static_assert(std::is_same_v<T, PropertyMap>,
+                      "a payload member the child walk does not know");
+        for (auto& entry : m) for_each_member_child_box(entry.second, f);
     }
 }
 
 // The boxes of sub-expressions in payload `n`, in source order, skipping empty boxes.
 template <class N, class F>
 void for_each_payload_child_box(N& n, F& f) {
-    std::apply([&](auto... m) { (for_each_member_child_box(member(n, m), f), ...); },
+    std::apply([&](auto... m) { (for_each_member_child_box(listed::member(n, m), f), ...); },
                std::remove_const_t<N>::members());
 }
 

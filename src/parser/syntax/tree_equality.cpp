@@ -14,7 +14,7 @@
 namespace tarnwick {
 namespace {
 
-// ---- What makes each node what it is, in a fixed order. Where a name was written
+// ---- What makes each node what it is: its listed members, in order. Where a name was written
 // (offsets, the written places of a map's keys) is no part of it.
 
 // A function's name, which counts lower-cased.
@@ -30,82 +30,27 @@ struct Held {
 template <class T>
 concept HeldUnit = expr::OneOf<T, Box<PatternElement>, std::vector<PatternPart>, Box<RegularQuery>>;
 
-// One member of an expression payload as part of what the node is: nothing, for a place.
+// One member of a node as part of what the node is: nothing, for a place. A pattern or query
+// counts as a held unit only where an expression's variant holds it.
 template <class T, class M>
 auto field(const T& n, M m) {
-    if constexpr (expr::is_place_v<M>) {
+    if constexpr (listed::is_place_v<M>) {
         return std::tuple<>();
-    } else if constexpr (expr::is_caseless_v<M>) {
+    } else if constexpr (listed::is_caseless_v<M>) {
         return std::tuple<CaselessName>(CaselessName{n.*(m.pointer)});
-    } else if constexpr (HeldUnit<std::remove_cvref_t<decltype(n.*m)>>) {
+    } else if constexpr (Expression::is_alternative<T> &&
+                         HeldUnit<std::remove_cvref_t<decltype(n.*m)>>) {
         using Unit = Held<std::remove_cvref_t<decltype(n.*m)>>;
         return std::tuple<Unit>(Unit{n.*m});
     } else {
         return std::tie(n.*m);
     }
 }
-template <expr::Payload T>
+template <listed::Listed T>
 auto fields(const T& n) {
+    static_assert(listed::lists_every_member<T>(), "members() leaves a member out");
     return std::apply([&n](auto... m) { return std::tuple_cat(field(n, m)...); }, T::members());
 }
-
-auto fields(const WrittenName& n) { return std::tie(n.text); }
-auto fields(const Properties::Parameter& n) { return std::tie(n.name); }
-auto fields(const Properties& n) { return std::tie(n.value); }
-auto fields(const HopRange& n) { return std::tie(n.min, n.max); }
-auto fields(const NodePattern& n) { return std::tie(n.variable, n.labels, n.properties); }
-auto fields(const RelationshipPattern& n) {
-    return std::tie(n.variable, n.types, n.properties, n.range, n.direction);
-}
-auto fields(const PatternHop& n) { return std::tie(n.relationship, n.node); }
-auto fields(const PatternElement& n) { return std::tie(n.start, n.chain); }
-auto fields(const PatternPart& n) { return std::tie(n.path_variable, n.element); }
-
-auto fields(const SortItem& n) { return std::tie(n.expression, n.descending); }
-auto fields(const ProjectionItem& n) { return std::tie(n.expression, n.alias); }
-auto fields(const ProjectionBody& n) { return std::tie(n.items, n.order_by, n.skip, n.limit); }
-auto fields(const WithClause& n) { return std::tie(n.distinct, n.body, n.where_clause); }
-auto fields(const ReturnClause& n) { return std::tie(n.distinct, n.body); }
-auto fields(const YieldItem& n) { return std::tie(n.field, n.variable); }
-auto fields(const ProcedureCall& n) {
-    return std::tie(n.procedure_name, n.arguments, n.yield_items);
-}
-auto fields(const ReadingClause::Match& n) {
-    return std::tie(n.optional, n.pattern, n.where_clause);
-}
-auto fields(const ReadingClause::Unwind& n) { return std::tie(n.expression, n.variable); }
-auto fields(const ReadingClause::InQueryCall& n) { return std::tie(n.call); }
-auto fields(const ReadingClause::CallSubquery& n) { return std::tie(n.query); }
-auto fields(const ReadingClause& n) { return std::tie(n.value); }
-auto fields(const SetItem::Property& n) { return std::tie(n.variable, n.keys, n.value); }
-auto fields(const SetItem::Assign& n) { return std::tie(n.variable, n.value); }
-auto fields(const SetItem::AddAssign& n) { return std::tie(n.variable, n.value); }
-auto fields(const SetItem::Labels& n) { return std::tie(n.variable, n.labels); }
-auto fields(const SetItem& n) { return std::tie(n.value); }
-auto fields(const RemoveItem::Labels& n) { return std::tie(n.variable, n.labels); }
-auto fields(const RemoveItem::Property& n) { return std::tie(n.variable, n.keys); }
-auto fields(const RemoveItem& n) { return std::tie(n.value); }
-auto fields(const UpdatingClause::Create& n) { return std::tie(n.pattern); }
-auto fields(const UpdatingClause::Merge& n) {
-    return std::tie(n.pattern_part, n.on_match, n.on_create);
-}
-auto fields(const UpdatingClause::Set& n) { return std::tie(n.items); }
-auto fields(const UpdatingClause::Remove& n) { return std::tie(n.items); }
-auto fields(const UpdatingClause::Delete& n) { return std::tie(n.detach, n.expressions); }
-auto fields(const UpdatingClause::Foreach& n) { return std::tie(n.variable, n.list, n.body); }
-auto fields(const UpdatingClause& n) { return std::tie(n.value); }
-auto fields(const QueryPart& n) {
-    return std::tie(n.reading_clauses, n.updating_clauses, n.with_clause);
-}
-auto fields(const SinglePartQuery& n) {
-    return std::tie(n.reading_clauses, n.updating_clauses, n.return_clause);
-}
-auto fields(const MultiPartQuery& n) {
-    return std::tie(n.parts, n.reading_clauses, n.updating_clauses, n.return_clause);
-}
-auto fields(const SingleQuery& n) { return std::tie(n.value); }
-auto fields(const UnionPart& n) { return std::tie(n.all, n.query); }
-auto fields(const RegularQuery& n) { return std::tie(n.first, n.unions); }
 
 template <class T>
 concept HasFields = requires(const T& t) {

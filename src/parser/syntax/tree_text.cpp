@@ -130,7 +130,7 @@ void print(Pieces& p, const std::string&, const expr::MapLiteral& n) { p << map_
 void print(Pieces& p, const std::string&, const expr::Variable& n) { p << n.name; }
 void print(Pieces& p, const std::string&, const expr::Parameter& n) { p << "$" + n.name; }
 void print(Pieces& p, const std::string& name, const expr::PropertyLookup& n) {
-    p << name + "(" << n.object << ", " + n.key + ")";
+    p << name + "(" << n.object << ", " + n.key.text + ")";
 }
 void print(Pieces& p, const std::string& name, const expr::Subscript& n) {
     p << name + "(" << n.list << ", " << n.index << ")";

@@ -80,7 +80,7 @@ TEST(ExpressionCopy, EveryVariantCopiesWhole) {
         bool enter(const Expression& e) {
             seen.insert(e.kind());
             if (const auto* lookup = e.get_if<Expression::PropertyLookup>())
-                key_offsets.push_back(lookup->key_offset);
+                key_offsets.push_back(lookup->key.offset);
             return true;
         }
     };

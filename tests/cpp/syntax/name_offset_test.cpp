@@ -45,7 +45,7 @@ void add_lookups(std::vector<Placed>& out, const Expression& root) {
         std::vector<Placed>& out;
         bool enter(const Expression& e) {
             if (const auto* lookup = e.get_if<Expression::PropertyLookup>())
-                out.emplace_back(lookup->key_offset, lookup->key);
+                out.emplace_back(lookup->key.offset, lookup->key.text);
             return true;
         }
         void leave(const Expression&) {}
