@@ -132,6 +132,38 @@ bool aggregates_here(const Expression::PatternComprehension& n) {
     return element_aggregates(n.element);
 }
 
+// What contains_aggregate makes of one node: an aggregate, a node whose children it looks in, or
+// a node that holds none without looking inside. One overload per payload, so a variant without a
+// decision does not compile.
+enum class AggregateSearch : std::uint8_t { Found, LookInside, Skip };
+
+template <class T>
+requires is_binary_op_v<T> || is_unary_op_v<T> ||
+    expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::PropertyLookup,
+                Expression::Subscript, Expression::CaseExpression>
+        AggregateSearch aggregate_search(const T&) {
+    return AggregateSearch::LookInside;
+}
+// Slices, comprehensions, quantifiers, REDUCE, patterns and subqueries hide what they hold.
+template <class T>
+requires expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral,
+                     Expression::StringLiteral, Expression::BooleanLiteral, Expression::NullLiteral,
+                     Expression::Variable, Expression::Parameter, Expression::ListSlice,
+                     Expression::ListComprehension, Expression::Reduce, Expression::ShortestPath,
+                     Expression::PatternComprehension, Expression::ExistsSubquery,
+                     Expression::CountSubquery, Expression::CollectSubquery>
+    AggregateSearch aggregate_search(const T&) {
+    return AggregateSearch::Skip;
+}
+template <class Tag>
+AggregateSearch aggregate_search(const expr::QuantifierOp<Tag>&) {
+    return AggregateSearch::Skip;
+}
+AggregateSearch aggregate_search(const Expression::CountStar&) { return AggregateSearch::Found; }
+AggregateSearch aggregate_search(const Expression::FunctionInvocation& n) {
+    return is_aggregate_call(n) ? AggregateSearch::Found : AggregateSearch::LookInside;
+}
+
 class Walk {
   public:
     Walk(ValidationContext& context, GroupedView* grouped)
@@ -301,27 +333,10 @@ bool contains_aggregate(const Expression& expression) {
         bool found = false;
         bool enter(const Expression& e) {
             if (found) return false;
-            switch (e.kind()) {
-                case Expression::Kind::CountStar:
-                    found = true;
-                    break;
-                case Expression::Kind::FunctionInvocation:
-                    found = is_aggregate_call(*e.get_if<Expression::FunctionInvocation>());
-                    break;
-                // Not looked for inside these.
-                case Expression::Kind::ListSlice:
-                case Expression::Kind::ListComprehension:
-                case Expression::Kind::QuantifierAll:
-                case Expression::Kind::QuantifierAny:
-                case Expression::Kind::QuantifierNone:
-                case Expression::Kind::QuantifierSingle:
-                case Expression::Kind::Reduce:
-                case Expression::Kind::PatternComprehension:
-                    return false;
-                default:
-                    break;
-            }
-            return !found;
+            const AggregateSearch step =
+                std::visit([](const auto& n) { return aggregate_search(n); }, e.value);
+            found = step == AggregateSearch::Found;
+            return step == AggregateSearch::LookInside;
         }
     } finder;
     walk_expression(expression, finder);

@@ -2,6 +2,7 @@
 // and freeing recurse neither per chain operand nor past the nesting bound.
 #include <gtest/gtest.h>
 
+#include "../support/left_spine.h"
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
 #include "syntax_test_support.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "../support/left_spine.h"
 #include "parser/syntax/tree_equality.h"
 #include "syntax_test_support.h"
 
