@@ -20,25 +20,18 @@ namespace {
 // Whether a node could see what the projection hides: one overload per payload, so a variant
 // without a decision does not compile. A pattern or a subquery looks names up itself.
 template <class T>
-requires is_binary_op_v<T> || is_unary_op_v<T> ||
-    expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral, Expression::StringLiteral,
-                Expression::BooleanLiteral, Expression::NullLiteral, Expression::ListLiteral,
-                Expression::MapLiteral, Expression::PropertyLookup, Expression::Subscript,
-                Expression::ListSlice, Expression::Parameter, Expression::FunctionInvocation,
-                Expression::CountStar, Expression::CaseExpression, Expression::ListComprehension,
-                Expression::Reduce>
+requires OperatorPayload<T> || ScalarLiteralPayload<T> || QuantifierPayload<T> ||
+    expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::PropertyLookup,
+                Expression::Subscript, Expression::ListSlice, Expression::Parameter,
+                Expression::FunctionInvocation, Expression::CountStar, Expression::CaseExpression,
+                Expression::ListComprehension, Expression::Reduce>
 bool sees_hidden(const T&, const ScopeLayer&) { return false; }
-template <class Tag>
-bool sees_hidden(const expr::QuantifierOp<Tag>&, const ScopeLayer&) {
-    return false;
-}
 bool sees_hidden(const Expression::Variable& n, const ScopeLayer& projection) {
     return !projection.find(n.name);
 }
 template <class T>
-requires expr::OneOf<T, Expression::ShortestPath, Expression::PatternComprehension,
-                     Expression::ExistsSubquery, Expression::CountSubquery,
-                     Expression::CollectSubquery>
+requires SubqueryPayload<T> ||
+    expr::OneOf<T, Expression::ShortestPath, Expression::PatternComprehension>
 bool sees_hidden(const T&, const ScopeLayer&) { return true; }
 
 // Whether matching items could change what `root` sees: it names a variable that the

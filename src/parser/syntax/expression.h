@@ -460,6 +460,25 @@ template <class T>
 inline constexpr bool is_unary_op_v = false;
 template <class Tag>
 inline constexpr bool is_unary_op_v<expr::UnaryOp<Tag>> = true;
+template <class T>
+inline constexpr bool is_quantifier_v = false;
+template <class Tag>
+inline constexpr bool is_quantifier_v<expr::QuantifierOp<Tag>> = true;
+
+// Payloads that decisions per variant often treat alike. Such a decision takes each payload by
+// a group or by name, never by a catch-all, so a new variant in no group does not compile until
+// each decision names it.
+template <class T>
+concept OperatorPayload = is_binary_op_v<T> || is_unary_op_v<T>;
+template <class T>
+concept ScalarLiteralPayload =
+    expr::OneOf<T, expr::IntegerLiteral, expr::FloatLiteral, expr::StringLiteral,
+                expr::BooleanLiteral, expr::NullLiteral>;
+template <class T>
+concept QuantifierPayload = is_quantifier_v<T>;
+template <class T>
+concept SubqueryPayload =
+    expr::OneOf<T, expr::ExistsSubquery, expr::CountSubquery, expr::CollectSubquery>;
 
 // Calls f(box) for each box of a direct sub-expression of `e`, in source
 // order, skipping empty boxes: the operands of operators, list elements, map

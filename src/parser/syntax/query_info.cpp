@@ -46,17 +46,13 @@ struct KeyVisitor {
     // One enter_node per payload, so a variant without one does not compile; each says
     // whether the walk goes on into the node's children.
     template <class T>
-    requires is_binary_op_v<T> || is_unary_op_v<T> || expr::OneOf<
-        T, Expression::IntegerLiteral, Expression::FloatLiteral, Expression::StringLiteral,
-        Expression::BooleanLiteral, Expression::NullLiteral, Expression::ListLiteral,
-        Expression::MapLiteral, Expression::Variable, Expression::Subscript, Expression::ListSlice,
-        Expression::Parameter, Expression::FunctionInvocation, Expression::CountStar,
-        Expression::CaseExpression, Expression::ListComprehension, Expression::PatternComprehension>
+    requires OperatorPayload<T> || ScalarLiteralPayload<T> || QuantifierPayload<T> ||
+        expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Variable,
+                    Expression::Subscript, Expression::ListSlice, Expression::Parameter,
+                    Expression::FunctionInvocation, Expression::CountStar,
+                    Expression::CaseExpression, Expression::ListComprehension,
+                    Expression::PatternComprehension>
     bool enter_node(const T&) { return true; }
-    template <class Tag>
-    bool enter_node(const expr::QuantifierOp<Tag>&) {
-        return true;
-    }
     bool enter_node(const Expression::PropertyLookup& n) {
         keys.insert(n.key);
         return true;

@@ -27,19 +27,12 @@ requires expr::OneOf<T, Expression::Subscript, Expression::ListSlice>
 const Expression* spine_child_of(const T& n) { return n.list.get(); }
 // Null for these: a chain ends at them.
 template <class T>
-requires expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral,
-                     Expression::StringLiteral, Expression::BooleanLiteral, Expression::NullLiteral,
-                     Expression::ListLiteral, Expression::MapLiteral, Expression::Variable,
-                     Expression::Parameter, Expression::FunctionInvocation, Expression::CountStar,
-                     Expression::CaseExpression, Expression::ListComprehension, Expression::Reduce,
-                     Expression::ShortestPath, Expression::PatternComprehension,
-                     Expression::ExistsSubquery, Expression::CountSubquery,
-                     Expression::CollectSubquery>
+requires ScalarLiteralPayload<T> || QuantifierPayload<T> || SubqueryPayload<T> ||
+    expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Variable,
+                Expression::Parameter, Expression::FunctionInvocation, Expression::CountStar,
+                Expression::CaseExpression, Expression::ListComprehension, Expression::Reduce,
+                Expression::ShortestPath, Expression::PatternComprehension>
 const Expression* spine_child_of(const T&) { return nullptr; }
-template <class Tag>
-const Expression* spine_child_of(const expr::QuantifierOp<Tag>&) {
-    return nullptr;
-}
 
 inline const Expression* spine_child(const Expression& e) {
     return std::visit([](const auto& n) { return spine_child_of(n); }, e.value);

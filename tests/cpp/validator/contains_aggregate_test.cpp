@@ -36,7 +36,7 @@ const AggregateCase kCases[] = {
     {"collect(n).x", K::PropertyLookup, true},
     {"collect(n)[0]", K::Subscript, true},
     {"xs[count(n)]", K::Subscript, true},
-    {"collect(n)[0..count(n)]", K::ListSlice, false},
+    {"collect(n)[0 .. count(n)]", K::ListSlice, false},
     {"$p", K::Parameter, false},
     {"x OR count(n) > 0", K::Or, true},
     {"x XOR count(n) > 0", K::Xor, true},
