@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "parser/syntax/parse_entries.h"
+#include "parser/syntax/query_info.h"
 #include "parser/syntax/tree_text.h"
-#include "validator/query_info.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bindings/binding.h"
-#include "validator/query_info.h"
+#include "parser/syntax/query_info.h"
 
 namespace tarnwick::bindings {
 

@@ -66,11 +66,6 @@ bool Schema::node_has_property(std::string_view label, std::string_view key) con
     return set && set->contains(key);
 }
 
-bool Schema::rel_has_property(std::string_view rel_type, std::string_view key) const {
-    const RelationshipDef* def = relationships.find(rel_type);
-    return def && def->property_set.contains(key);
-}
-
 Schema merge(const Schema& self, const Schema& other) {
     Schema merged = self;
     for (const auto& [label, properties] : other.nodes) {

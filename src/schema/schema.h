@@ -50,9 +50,8 @@ struct Schema {
     const RelationshipDef* find_relationship(std::string_view rel_type) const {
         return relationships.find(rel_type);
     }
-    // False when the label (type) is unknown.
+    // False when the label is unknown.
     bool node_has_property(std::string_view label, std::string_view key) const;
-    bool rel_has_property(std::string_view rel_type, std::string_view key) const;
 };
 
 // The texts of a listing sorted ascending by unsigned bytes.

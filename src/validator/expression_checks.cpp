@@ -83,25 +83,21 @@ bool is_aggregate_call(const Expression::FunctionInvocation& call) {
 // Whether a node is an aggregate by itself or holds one where the child walk does not look; one
 // overload per payload, so a variant without a decision does not compile.
 template <class T>
-requires is_binary_op_v<T> || is_unary_op_v<T> ||
-    expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral, Expression::StringLiteral,
-                Expression::BooleanLiteral, Expression::NullLiteral, Expression::ListLiteral,
-                Expression::MapLiteral, Expression::Variable, Expression::PropertyLookup,
-                Expression::Subscript, Expression::ListSlice, Expression::Parameter,
-                Expression::CaseExpression, Expression::ListComprehension, Expression::Reduce>
+requires OperatorPayload<T> || ScalarLiteralPayload<T> || QuantifierPayload<T> ||
+    expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Variable,
+                Expression::PropertyLookup, Expression::Subscript, Expression::ListSlice,
+                Expression::Parameter, Expression::CaseExpression, Expression::ListComprehension,
+                Expression::Reduce>
 bool aggregates_here(const T&) { return false; }
-template <class Tag>
-bool aggregates_here(const expr::QuantifierOp<Tag>&) {
-    return false;
-}
 bool aggregates_here(const Expression::CountStar&) { return true; }
 bool aggregates_here(const Expression::FunctionInvocation& n) { return is_aggregate_call(n); }
 bool aggregates_here(const Expression::ShortestPath& n);
 bool aggregates_here(const Expression::PatternComprehension& n);
 // A subquery aggregates over rows of its own.
-bool aggregates_here(const Expression::ExistsSubquery&) { return false; }
-bool aggregates_here(const Expression::CountSubquery&) { return false; }
-bool aggregates_here(const Expression::CollectSubquery&) { return false; }
+template <SubqueryPayload T>
+bool aggregates_here(const T&) {
+    return false;
+}
 
 bool map_aggregates(const Box<Properties>& properties) {
     if (!properties) return false;
@@ -129,6 +125,35 @@ bool element_aggregates(const Box<PatternElement>& element) {
 bool aggregates_here(const Expression::ShortestPath& n) { return element_aggregates(n.element); }
 bool aggregates_here(const Expression::PatternComprehension& n) {
     return element_aggregates(n.element);
+}
+
+// What contains_aggregate makes of one node: an aggregate, a node whose children it looks in, or
+// a node that holds none without looking inside. One overload per payload, so a variant without a
+// decision does not compile.
+enum class AggregateSearch : std::uint8_t { Found, LookInside, Skip };
+
+template <class T>
+concept AggregateLooksInside = OperatorPayload<T> ||
+    expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::PropertyLookup,
+                Expression::Subscript, Expression::CaseExpression>;
+// Slices, comprehensions, quantifiers, REDUCE, patterns and subqueries hide what they hold.
+template <class T>
+concept AggregateSkips = ScalarLiteralPayload<T> || QuantifierPayload<T> || SubqueryPayload<T> ||
+    expr::OneOf<T, Expression::Variable, Expression::Parameter, Expression::ListSlice,
+                Expression::ListComprehension, Expression::Reduce, Expression::ShortestPath,
+                Expression::PatternComprehension>;
+
+template <AggregateLooksInside T>
+AggregateSearch aggregate_search(const T&) {
+    return AggregateSearch::LookInside;
+}
+template <AggregateSkips T>
+AggregateSearch aggregate_search(const T&) {
+    return AggregateSearch::Skip;
+}
+AggregateSearch aggregate_search(const Expression::CountStar&) { return AggregateSearch::Found; }
+AggregateSearch aggregate_search(const Expression::FunctionInvocation& n) {
+    return is_aggregate_call(n) ? AggregateSearch::Found : AggregateSearch::LookInside;
 }
 
 class Walk {
@@ -212,10 +237,8 @@ class Walk {
     // One visit_node per payload, so a variant without one does not compile.
     // These check nothing of their own: their children, in order.
     template <class T>
-    requires is_binary_op_v<T> || is_unary_op_v<T> ||
-        expr::OneOf<T, Expression::IntegerLiteral, Expression::FloatLiteral,
-                    Expression::StringLiteral, Expression::BooleanLiteral, Expression::NullLiteral,
-                    Expression::ListLiteral, Expression::MapLiteral, Expression::Parameter,
+    requires OperatorPayload<T> || ScalarLiteralPayload<T> ||
+        expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Parameter,
                     Expression::Subscript, Expression::ListSlice, Expression::CountStar,
                     Expression::CaseExpression>
     void visit_node(const T& n) { children_later(n); }
@@ -300,27 +323,10 @@ bool contains_aggregate(const Expression& expression) {
         bool found = false;
         bool enter(const Expression& e) {
             if (found) return false;
-            switch (e.kind()) {
-                case Expression::Kind::CountStar:
-                    found = true;
-                    break;
-                case Expression::Kind::FunctionInvocation:
-                    found = is_aggregate_call(*e.get_if<Expression::FunctionInvocation>());
-                    break;
-                // Not looked for inside these.
-                case Expression::Kind::ListSlice:
-                case Expression::Kind::ListComprehension:
-                case Expression::Kind::QuantifierAll:
-                case Expression::Kind::QuantifierAny:
-                case Expression::Kind::QuantifierNone:
-                case Expression::Kind::QuantifierSingle:
-                case Expression::Kind::Reduce:
-                case Expression::Kind::PatternComprehension:
-                    return false;
-                default:
-                    break;
-            }
-            return !found;
+            const AggregateSearch step =
+                std::visit([](const auto& n) { return aggregate_search(n); }, e.value);
+            found = step == AggregateSearch::Found;
+            return step == AggregateSearch::LookInside;
         }
     } finder;
     walk_expression(expression, finder);

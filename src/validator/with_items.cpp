@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <variant>
 
 #include "validator/work_meter.h"
 
@@ -16,28 +17,33 @@ struct WithItems::Hashing {
 
 namespace {
 
+// Whether a node could see what the projection hides: one overload per payload, so a variant
+// without a decision does not compile. A pattern or a subquery looks names up itself.
+template <class T>
+requires OperatorPayload<T> || ScalarLiteralPayload<T> || QuantifierPayload<T> ||
+    expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::PropertyLookup,
+                Expression::Subscript, Expression::ListSlice, Expression::Parameter,
+                Expression::FunctionInvocation, Expression::CountStar, Expression::CaseExpression,
+                Expression::ListComprehension, Expression::Reduce>
+bool sees_hidden(const T&, const ScopeLayer&) { return false; }
+bool sees_hidden(const Expression::Variable& n, const ScopeLayer& projection) {
+    return !projection.find(n.name);
+}
+template <class T>
+requires SubqueryPayload<T> ||
+    expr::OneOf<T, Expression::ShortestPath, Expression::PatternComprehension>
+bool sees_hidden(const T&, const ScopeLayer&) { return true; }
+
 // Whether matching items could change what `root` sees: it names a variable that the
-// projection lacks, or holds a pattern or a subquery, which look names up themselves.
+// projection lacks, or holds a pattern or a subquery.
 bool may_see_hidden(const Expression& root, const ScopeLayer& projection) {
     struct Finder {
         const ScopeLayer& projection;
         bool found = false;
         bool enter(const Expression& e) {
             if (found) return false;
-            switch (e.kind()) {
-                case Expression::Kind::Variable:
-                    found = !projection.find(e.get_if<Expression::Variable>()->name);
-                    break;
-                case Expression::Kind::ShortestPath:
-                case Expression::Kind::PatternComprehension:
-                case Expression::Kind::ExistsSubquery:
-                case Expression::Kind::CountSubquery:
-                case Expression::Kind::CollectSubquery:
-                    found = true;
-                    break;
-                default:
-                    break;
-            }
+            found =
+                std::visit([this](const auto& n) { return sees_hidden(n, projection); }, e.value);
             return !found;
         }
     } finder{projection};

@@ -184,8 +184,6 @@ ParseTree Parser::take_tree(std::string_view text, Layout layout) {
     return tree;
 }
 
-std::vector<ParseNode> Parser::take_nodes() { return take_tree({}).nodes(); }
-
 // The distinct rules of the live list, groups opened once each.
 std::vector<Rule> Parser::expected_rules() const {
     std::vector<bool> seen_rule(kRuleCount);

@@ -62,7 +62,6 @@ class Parser {
     enum class Layout { automatic, plain, compact };
     static constexpr std::size_t kCompactFrom = 4096;
     ParseTree take_tree(std::string_view text, Layout layout = Layout::automatic);
-    std::vector<ParseNode> take_nodes();
     std::uint32_t attempt_position() const { return attempt_pos_; }
     // Where the furthest level past the bound began, if one was refused.
     bool refused_a_level() const { return refused_; }

@@ -158,30 +158,4 @@ std::string_view expression_kind_name(Expression::Kind kind) {
     return kKindNames[static_cast<std::size_t>(kind)];
 }
 
-const Expression* spine_child(const Expression& e) {
-    return std::visit(
-        [](const auto& n) -> const Expression* {
-            using T = std::remove_cvref_t<decltype(n)>;
-            if constexpr (is_binary_op_v<T>) {
-                return n.left.get();
-            } else if constexpr (is_unary_op_v<T>) {
-                return n.operand.get();
-            } else if constexpr (std::is_same_v<T, Expression::PropertyLookup>) {
-                return n.object.get();
-            } else if constexpr (std::is_same_v<T, Expression::Subscript> ||
-                                 std::is_same_v<T, Expression::ListSlice>) {
-                return n.list.get();
-            } else {
-                return nullptr;
-            }
-        },
-        e.value);
-}
-
-std::vector<const Expression*> left_spine(const Expression& e) {
-    std::vector<const Expression*> out;
-    for (const Expression* at = &e; at != nullptr; at = spine_child(*at)) out.push_back(at);
-    return out;
-}
-
 }  // namespace tarnwick

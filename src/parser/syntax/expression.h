@@ -16,9 +16,8 @@
 // not recurse along a chain either. Use one of:
 //   - walk_expression(root, visitor): iterative pre-/post-order over the
 //     direct sub-expressions, in source order (see below);
-//   - for_each_child(e, f): the direct sub-expressions of one node, in order;
-//   - left_spine(e): the chain of first children below e, to unroll a
-//     left-folded chain in a loop.
+//   - for_each_child(e, f): the direct sub-expressions of one node, in order,
+//     for a walker that keeps its own work list.
 // Recursing into what `walk_expression` does not enter (patterns and
 // subqueries held by a variant) is fine: that recursion follows the nesting
 // of the query text, which the parser bounds.
@@ -406,6 +405,25 @@ template <class T>
 inline constexpr bool is_unary_op_v = false;
 template <class Tag>
 inline constexpr bool is_unary_op_v<expr::UnaryOp<Tag>> = true;
+template <class T>
+inline constexpr bool is_quantifier_v = false;
+template <class Tag>
+inline constexpr bool is_quantifier_v<expr::QuantifierOp<Tag>> = true;
+
+// Payloads that decisions per variant often treat alike. Such a decision takes each payload by
+// a group or by name, never by a catch-all, so a new variant in no group does not compile until
+// each decision names it.
+template <class T>
+concept OperatorPayload = is_binary_op_v<T> || is_unary_op_v<T>;
+template <class T>
+concept ScalarLiteralPayload =
+    expr::OneOf<T, expr::IntegerLiteral, expr::FloatLiteral, expr::StringLiteral,
+                expr::BooleanLiteral, expr::NullLiteral>;
+template <class T>
+concept QuantifierPayload = is_quantifier_v<T>;
+template <class T>
+concept SubqueryPayload =
+    expr::OneOf<T, expr::ExistsSubquery, expr::CountSubquery, expr::CollectSubquery>;
 
 // Calls f(box) for each box of a direct sub-expression of `e`, in source
 // order, skipping empty boxes: the operands of operators, list elements, map
@@ -424,17 +442,6 @@ template <class E, class F>
 void for_each_child(E& e, F&& f) {
     for_each_child_box(e, [&f](auto& box) { f(*box); });
 }
-
-// The sub-expression through which a chain of one level continues: the left
-// operand of a two-operand operator, the operand of NOT, IS [NOT] NULL and
-// unary minus, the object of a property lookup, the list of a subscript or
-// slice. Null for every other variant.
-const Expression* spine_child(const Expression& e);
-
-// `e`, then its spine child, then that one's, down to the first node without
-// one. A walker that recurses may unroll a chain with this: handle the last
-// element first, then go back up, visiting each node's other children.
-std::vector<const Expression*> left_spine(const Expression& e);
 
 // Iterative depth-first walk over `root` and its direct sub-expressions
 // (those of for_each_child, recursively), in source order. For each node:

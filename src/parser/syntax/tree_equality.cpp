@@ -334,6 +334,4 @@ std::uint64_t TreeHasher::held_hash(const T& held) {
     return unit.h;
 }
 
-std::uint64_t tree_hash(const Expression& expression) { return TreeHasher().hash(expression); }
-
 }  // namespace tarnwick

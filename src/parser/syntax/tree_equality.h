@@ -65,7 +65,4 @@ class TreeHasher {
     std::uint64_t nodes_hashed_ = 0;
 };
 
-// One expression's hash, with a hasher of its own.
-std::uint64_t tree_hash(const Expression& expression);
-
 }  // namespace tarnwick

@@ -30,7 +30,7 @@ Outcome run(std::string_view query, bool fast) {
     Outcome out{};
     out.matched = parser.run(Rule::cypher);
     if (out.matched) {
-        out.nodes = parser.take_nodes();
+        out.nodes = parser.take_tree({}).nodes();
     } else {
         out.position = parser.attempt_position();
         out.expected = parser.expected_rules();

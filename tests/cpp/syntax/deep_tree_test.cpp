@@ -4,6 +4,7 @@
 
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
+#include "support/left_spine.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {

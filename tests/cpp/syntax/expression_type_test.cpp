@@ -6,6 +6,7 @@
 #include <set>
 
 #include "parser/syntax/tree_equality.h"
+#include "support/left_spine.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {

@@ -14,6 +14,9 @@
 namespace tarnwick::testing {
 namespace {
 
+// One expression's hash, with a hasher of its own.
+std::uint64_t tree_hash(const Expression& expression) { return TreeHasher().hash(expression); }
+
 struct Trio {
     std::string tree;   // after RETURN
     std::string alike;  // written otherwise, the same tree

@@ -1,4 +1,4 @@
-#include "validator/query_info.h"
+#include "parser/syntax/query_info.h"
 
 #include <algorithm>
 #include <span>
@@ -35,33 +35,55 @@ void collect_regular_query(const RegularQuery& query, const Found& found) {
     for (const UnionPart& part : query.unions) collect_query_info(part.query, found);
 }
 
+// The walk of one expression: the property keys of its lookups.
+struct KeyVisitor {
+    TextSet& keys;
+    bool enter(const Expression& e) {
+        return std::visit([this](const auto& n) { return enter_node(n); }, e.value);
+    }
+    void leave(const Expression&) {}
+
+    // One enter_node per payload, so a variant without one does not compile; each says
+    // whether the walk goes on into the node's children.
+    template <class T>
+    requires OperatorPayload<T> || ScalarLiteralPayload<T> || QuantifierPayload<T> ||
+        expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Variable,
+                    Expression::Subscript, Expression::ListSlice, Expression::Parameter,
+                    Expression::FunctionInvocation, Expression::CountStar,
+                    Expression::CaseExpression, Expression::ListComprehension,
+                    Expression::PatternComprehension>
+    bool enter_node(const T&) { return true; }
+    bool enter_node(const Expression::PropertyLookup& n) {
+        keys.insert(n.key.text);
+        return true;
+    }
+    // Nothing inside these is walked.
+    template <class T>
+    requires expr::OneOf<T, Expression::Reduce, Expression::ShortestPath,
+                         Expression::ExistsSubquery>
+    bool enter_node(const T&) { return false; }
+    bool enter_node(const Expression::CountSubquery& n) {
+        inner_query(*n.query);
+        return true;
+    }
+    bool enter_node(const Expression::CollectSubquery& n) {
+        inner_query(*n.query);
+        return true;
+    }
+
+    // Labels and types found inside are discarded; keys count.
+    void inner_query(const RegularQuery& query) {
+        TextSet labels;
+        TextSet types;
+        collect_regular_query(query, Found{labels, types, keys});
+    }
+};
+
 // Iterative over the expression tree, so chains of any length fit the stack; it only
 // recurses into subqueries, whose depth the parser bounds.
 void collect_expression_info(const Expression& root, TextSet& keys) {
     check_stack();
-    struct Visitor {
-        TextSet& keys;
-        bool enter(const Expression& e) {
-            if (const auto* lookup = e.get_if<Expression::PropertyLookup>()) {
-                keys.insert(lookup->key.text);
-            } else if (e.is<Expression::Reduce>()) {
-                return false;
-            } else if (const auto* count = e.get_if<Expression::CountSubquery>()) {
-                inner_query(*count->query);
-            } else if (const auto* collect = e.get_if<Expression::CollectSubquery>()) {
-                inner_query(*collect->query);
-            }
-            return true;
-        }
-        void leave(const Expression&) {}
-        // Labels and types found inside are discarded; keys count.
-        void inner_query(const RegularQuery& query) {
-            TextSet labels;
-            TextSet types;
-            collect_regular_query(query, Found{labels, types, keys});
-        }
-    };
-    walk_expression(root, Visitor{keys});
+    walk_expression(root, KeyVisitor{keys});
 }
 
 void collect_node_info(const NodePattern& node, const Found& found) {

@@ -1,6 +1,6 @@
 // The labels, types and keys a query uses: where the walk looks, where it
 // does not, its sorted lists, and how it stops.
-#include "validator/query_info.h"
+#include "parser/syntax/query_info.h"
 
 #include <gtest/gtest.h>
 
