@@ -124,23 +124,32 @@ JsonReader::Step JsonReader::next_member(std::string& name) {
     return next_member_name(&name);
 }
 
-JsonReader::Step JsonReader::next_member_name(std::string* name) {
+// The start of the next entry of the innermost open array or object: past its comma, or past
+// its closing bracket, which ends it.
+JsonReader::Step JsonReader::next_entry(Open kind, char close, const char* eof, const char* comma) {
     const bool first = open_.back() & kFirst;
-    open_.back() = kObject;
+    open_.back() = kind;
     skip_whitespace();
-    if (at_end()) return fail("EOF while parsing an object"), Step::Failed;
-    if (text_[pos_] == '}') {
+    if (at_end()) return fail(eof), Step::Failed;
+    if (text_[pos_] == close) {
         ++pos_;
         open_.pop_back();
         return Step::End;
     }
     if (!first) {
-        if (text_[pos_] != ',') return fail_at_next("expected `,` or `}`"), Step::Failed;
+        if (text_[pos_] != ',') return fail_at_next(comma), Step::Failed;
         ++pos_;
         skip_whitespace();
-        if (at_end()) return fail("EOF while parsing an object"), Step::Failed;
-        if (text_[pos_] == '}') return fail_at_next("trailing comma"), Step::Failed;
+        if (at_end()) return fail(eof), Step::Failed;
+        if (text_[pos_] == close) return fail_at_next("trailing comma"), Step::Failed;
     }
+    return Step::Item;
+}
+
+JsonReader::Step JsonReader::next_member_name(std::string* name) {
+    const Step step =
+        next_entry(kObject, '}', "EOF while parsing an object", "expected `,` or `}`");
+    if (step != Step::Item) return step;
     if (text_[pos_] != '"') return fail_at_next("key must be a string"), Step::Failed;
     if (!read_string_body(name)) return Step::Failed;
     skip_whitespace();
@@ -151,23 +160,7 @@ JsonReader::Step JsonReader::next_member_name(std::string* name) {
 }
 
 JsonReader::Step JsonReader::next_element() {
-    const bool first = open_.back() & kFirst;
-    open_.back() = kArray;
-    skip_whitespace();
-    if (at_end()) return fail("EOF while parsing a list"), Step::Failed;
-    if (text_[pos_] == ']') {
-        ++pos_;
-        open_.pop_back();
-        return Step::End;
-    }
-    if (!first) {
-        if (text_[pos_] != ',') return fail_at_next("expected `,` or `]`"), Step::Failed;
-        ++pos_;
-        skip_whitespace();
-        if (at_end()) return fail("EOF while parsing a list"), Step::Failed;
-        if (text_[pos_] == ']') return fail_at_next("trailing comma"), Step::Failed;
-    }
-    return Step::Item;
+    return next_entry(kArray, ']', "EOF while parsing a list", "expected `,` or `]`");
 }
 
 bool JsonReader::read_string(std::string& out) {

@@ -76,6 +76,7 @@ class JsonReader {
 
     // Open containers, innermost last.
     enum Open : unsigned char { kArray = 0, kObject = 1, kFirst = 2 };
+    Step next_entry(Open kind, char close, const char* eof, const char* comma);
 
     std::string_view text_;
     std::size_t pos_ = 0;

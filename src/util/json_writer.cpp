@@ -126,7 +126,8 @@ JsonWriter& JsonWriter::string(std::string_view text) {
     return *this;
 }
 
-JsonWriter& JsonWriter::integer(std::int64_t value) {
+template <class Integer>
+JsonWriter& JsonWriter::whole_number(Integer value) {
     before_value();
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -134,13 +135,9 @@ JsonWriter& JsonWriter::integer(std::int64_t value) {
     return *this;
 }
 
-JsonWriter& JsonWriter::unsigned_integer(std::uint64_t value) {
-    before_value();
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    buffer().append(digits, end);
-    return *this;
-}
+JsonWriter& JsonWriter::integer(std::int64_t value) { return whole_number(value); }
+
+JsonWriter& JsonWriter::unsigned_integer(std::uint64_t value) { return whole_number(value); }
 
 JsonWriter& JsonWriter::boolean(bool value) {
     before_value();

@@ -47,6 +47,8 @@ class JsonWriter {
 
     std::string& buffer();
     void before_value();
+    template <class Integer>
+    JsonWriter& whole_number(Integer value);
 
     std::string out_;
     std::vector<Frame> frames_;
