@@ -3,22 +3,19 @@
 #include <variant>
 
 #include "parser/grammar/parse.h"
+#include "parser/grammar/parser.h"
 #include "parser/grammar/reserved_words.h"
 
 namespace tarnwick {
-
-namespace {
-bool starts_plain_name(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_'; }
-bool is_name_char(char c) { return starts_plain_name(c) || (c >= '0' && c <= '9'); }
-}  // namespace
 
 std::size_t name_length(std::string_view text) {
     // A plain name is its run of name characters unless that run is reserved, as the name rule
     // reads it; a correction asks this of every name it writes, so the parser is run for the
     // rarer backtick names only.
-    if (!text.empty() && starts_plain_name(text.front())) {
+    using grammar::Parser;
+    if (!text.empty() && (Parser::is_letter(text.front()) || text.front() == '_')) {
         std::size_t run = 1;
-        while (run < text.size() && is_name_char(text[run])) ++run;
+        while (run < text.size() && Parser::is_word_char(text[run])) ++run;
         return grammar::is_reserved_word(text.substr(0, run)) ? 0 : run;
     }
     // Labels, types and keys all read one identifier, so one of their rules answers for all.

@@ -184,8 +184,7 @@ class Parser {
     bool backtick_identifier();
     bool keyword();
 
-  private:
-    // --- character tests ---------------------------------------------------
+    // --- character tests, also for code that reads names outside a parse ----
     static bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
     // Names are scanned byte by byte in many rules; one table look-up a byte.
@@ -198,6 +197,8 @@ class Parser {
         return t;
     }();
     static bool is_word_char(char c) { return kWordChars[static_cast<unsigned char>(c)]; }
+
+  private:
     bool at(char c) const { return pos_ < n_ && s_[pos_] == c; }
 
     // --- terminals ---------------------------------------------------------
