@@ -343,6 +343,8 @@ GROUPING_ITEM_CASES = [
     ("[(a)-[:KNOWS]->(c:Person) | count(c)] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
     ("[(a)-[:KNOWS]->(c:Person {age: max(b.age)}) | c] AS xs WHERE b.age > 30 RETURN a, xs",
      ["E501"]),
+    ("[(a)-[:ACTED_IN {role: max(b.name)}]->(m:Movie) | m] AS xs WHERE b.age > 30 RETURN a, xs",
+     ["E501"]),
     ("COUNT { MATCH (a:Person)-[:KNOWS]->(c:Person) RETURN count(c) AS n } AS k "
      "WHERE b.age > 30 RETURN a, k", []),
     ("COLLECT { MATCH (a:Person)-[:KNOWS]->(c:Person) RETURN collect(c.name) AS n } AS k "

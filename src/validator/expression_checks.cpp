@@ -224,9 +224,18 @@ class Walk {
     // until the node's children are done.
     void open_grouped(const Expression& e) {
         ScopeLayer& layer = context_.scope.layer(grouped_->layer);
-        if (layer.opened > 0 || !grouped_->items.matches(e)) return;
+        if (layer.opened > 0 || !(grouped_->items.matches(e) || reads_key_of_item(e))) return;
         ++layer.opened;
         later(Op::Conceal);
+    }
+
+    // A key read through a variable is tested at the lookup, before the variable is visited, so
+    // a variable equal to an item must show what the WITH hid from its lookup on; the lookup's
+    // only child is the variable, so nothing else shows.
+    bool reads_key_of_item(const Expression& e) const {
+        const auto* lookup = e.get_if<Expression::PropertyLookup>();
+        return lookup && lookup->object && lookup->object->is<Expression::Variable>() &&
+               grouped_->items.matches(*lookup->object);
     }
 
     void visit(const Expression& e) {

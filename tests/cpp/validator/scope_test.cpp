@@ -340,6 +340,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {unbound("r")}},
         QueryCase{"MATCH (a:Person) WITH a.name AS nm WHERE a.nme = 'x' RETURN nm",
                   {on_var("nme", "a", "Person", ", did you mean .name?")}},
+        // A variable equal to an item counts as bound, and so are its keys checked.
+        QueryCase{"MATCH (a:Person) WITH DISTINCT a AS x ORDER BY a.nme RETURN x",
+                  {on_var("nme", "a", "Person", ", did you mean .name?")}},
+        QueryCase{"MATCH (a:Person)-[r:KNOWS]->(b:Person) WITH r AS y, count(*) AS c "
+                  "WHERE r.x = 1 RETURN y",
+                  {{"E304", "Unknown property 'x' on variable 'r' with relationship type :KNOWS"}}},
         // A projected name shadows the variable of the same name, with the projection's labels.
         QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(m:Movie) WITH m AS a ORDER BY a.titel RETURN a",
                   {on_var("titel", "a", "Movie", ", did you mean .title?")}},
