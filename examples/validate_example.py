@@ -1,6 +1,7 @@
 """Check Cypher queries against a small graph schema: coded errors with
 suggestions and a corrected query, a syntax error, a warning, a parallel
-batch, the names a query uses, and generated queries checked again."""
+batch, the names parse_query reads in a query, and generated queries checked
+again."""
 
 import os
 import textwrap
@@ -57,8 +58,9 @@ print(f"   {valid} valid, {len(batch) - valid} not, in {seconds * 1000:.1f} ms "
       f"({len(batch) / seconds:,.0f} queries a second)")
 print()
 
-# No schema needed: which labels, relationship types and property keys a query uses.
-print("== the names one query uses")
+# No schema needed: the labels, relationship types and property keys of a query's
+# patterns, MATCH WHERE and RETURN items (WITH, ORDER BY, SET and the like are not read).
+print("== the names parse_query reads in one query")
 info = parse_query("MATCH (p:Person)-[:DIRECTED]->(m:Movie) WHERE m.released > 2000 RETURN p.name")
 print(f"   labels {info.labels_used}, relationship types {info.rel_types_used}, "
       f"properties {info.properties_used}")

@@ -1,6 +1,7 @@
 // The module's one exported function and the registration of its members.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "bindings/binding.h"
 #include "bindings/py_generator.h"
@@ -31,6 +32,17 @@ std::atomic<std::int64_t> owning_interpreter{-1};
 // The one module object, kept for the process so a re-import returns it.
 PyObject* module_object = nullptr;
 
+// The refused interpreter may be the main one (a subinterpreter imported first) or a
+// subinterpreter, so the text names the owner rather than telling where to import.
+std::string refusal_message(std::int64_t owner) {
+    std::int64_t main_id = PyInterpreterState_GetID(PyInterpreterState_Main());
+    std::string name =
+        owner == main_id ? "the main interpreter" : "subinterpreter " + std::to_string(owner);
+    return "_tarnwick does not yet support subinterpreters: it is owned by " + name +
+           ", the first interpreter that imported it, and only that one may use it (see "
+           "Limitations in the README)";
+}
+
 // Adds the members in their fixed order; each name is appended to __all__ before it is set.
 // Keep this order: Schema, Tarnwick, ValidationResult, ValidationDiagnostic, CypherGenerator,
 // QueryInfo, then the function parse_query. One line per member.
@@ -50,11 +62,9 @@ PyMODINIT_FUNC PyInit__tarnwick() {
     return tb::trap([]() -> PyObject* {
         std::int64_t id = PyInterpreterState_GetID(PyInterpreterState_Get());
         if (id < 0) throw tb::PythonError{};
-        std::int64_t expected = -1;
-        if (!owning_interpreter.compare_exchange_strong(expected, id) && expected != id) {
-            tb::throw_error(PyExc_ImportError,
-                            "_tarnwick does not yet support subinterpreters: import it in the "
-                            "main interpreter only (see Limitations in the README)");
+        std::int64_t owner = -1;
+        if (!owning_interpreter.compare_exchange_strong(owner, id) && owner != id) {
+            tb::throw_error(PyExc_ImportError, refusal_message(owner));
         }
         if (module_object != nullptr) return Py_NewRef(module_object);
         tb::Ref module = tb::checked(PyModule_Create2(&module_def, PYTHON_API_VERSION));

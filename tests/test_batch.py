@@ -88,6 +88,8 @@ POOL_SIZES = [
     ({"TARNWICK_NUM_THREADS": "two", "TARNWICK_NUM_CPUS": "3"}, 3),
     ({"TARNWICK_NUM_THREADS": " 2", "TARNWICK_NUM_CPUS": "3"}, 3),
     ({"TARNWICK_NUM_THREADS": "-2"}, processors()),
+    # past the largest 64-bit value a count is unreadable, like any other text
+    ({"TARNWICK_NUM_THREADS": "18446744073709551616", "TARNWICK_NUM_CPUS": "3"}, 3),
     ({"TARNWICK_NUM_CPUS": "2"}, 2),
     ({"TARNWICK_NUM_CPUS": "0"}, processors()),
     # A size from the environment is capped at four times the processors, at most 512.

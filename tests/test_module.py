@@ -138,6 +138,12 @@ def test_reload_gives_the_same_module():
     assert out.split() == ["True", "True", "1"]
 
 
+def refusal(owner):
+    return ("_tarnwick does not yet support subinterpreters: it is owned by " + owner
+            + ", the first interpreter that imported it, and only that one may use it"
+            " (see Limitations in the README)")
+
+
 def test_import_from_a_subinterpreter_is_refused():
     out = run_python(
         """
@@ -159,32 +165,40 @@ def test_import_from_a_subinterpreter_is_refused():
         """
     )
     lines = out.splitlines()
-    assert len(lines) == 3
-    for line in lines[:2]:
-        assert line.startswith("ImportError: ")
-        assert "does not yet support subinterpreters" in line
-    assert lines[2] == "[]"
+    assert lines == ["ImportError: " + refusal("the main interpreter")] * 2 + ["[]"]
 
 
 def test_first_import_in_a_subinterpreter_claims_the_module():
+    # The main interpreter is then the refused one, and so is any other subinterpreter;
+    # the owner itself imports again.
     out = run_python(
         """
         import sys, _xxsubinterpreters as interpreters
-        sub = interpreters.create()
+        owner, other = interpreters.create(), interpreters.create()
         code = (
             "import sys\\n"
             f"sys.path[:0] = {sys.path!r}\\n"
-            "import _tarnwick\\n"
+            "try:\\n"
+            "    import _tarnwick\\n"
+            "    print('imported', _tarnwick.Schema({}, {}).node_labels())\\n"
+            "except ImportError as error:\\n"
+            "    print('ImportError:', error)\\n"
         )
-        interpreters.run_string(sub, code)
+        interpreters.run_string(owner, code)
+        interpreters.run_string(owner, "del sys.modules['_tarnwick']\\n" + code)
+        interpreters.run_string(other, code)
+        interpreters.destroy(owner)  # the claim outlives its interpreter
         try:
             import _tarnwick
             print("imported")
         except ImportError as error:
-            print("ImportError:", "does not yet support subinterpreters" in str(error))
+            print("ImportError:", error)
+        print(int(owner))
         """
     )
-    assert out.strip() == "ImportError: True"
+    *lines, owner = out.splitlines()
+    refused = "ImportError: " + refusal("subinterpreter " + owner)
+    assert lines == ["imported []", "imported []", refused, refused]
 
 
 # --- argument rules of the binding layer, seen through every kind of entry ----------------

@@ -11,10 +11,13 @@ COLLECTED = [
     # Relationship property maps are not collected; node maps and MATCH WHERE are.
     ("MATCH (n:Person {name: 'A'})-[r:KNOWS {since: 2020}]->(m) WHERE m.age > 30 RETURN n",
      ["Person"], ["KNOWS"], ["age", "name"]),
+    ("OPTIONAL MATCH (o:O)-[:OT]->() WHERE o.w > 1 RETURN o.r", ["O"], ["OT"], ["r", "w"]),
+    ("MATCH (a)-[:R {rk: a.rv}]->(b) RETURN 1", [], ["R"], []),
     ("MATCH (n) WITH n.name AS x RETURN x", [], [], []),
     ("MATCH (n) RETURN n ORDER BY n.age", [], [], []),
     ("MATCH (n) RETURN n SKIP n.a LIMIT n.b", [], [], []),
     ("MATCH (n) SET n.age = 1", [], [], []),
+    ("MATCH (n) SET n += {a: n.b}, n.c = n.d", [], [], []),
     ("MATCH (n) REMOVE n.age, n:Old", [], [], []),
     ("MATCH (n) DELETE n.x", [], [], []),
     ("MERGE (n:Person {id: 1}) ON CREATE SET n.created = 1 ON MATCH SET n.seen = n.last",
@@ -32,6 +35,7 @@ COLLECTED = [
     ("MATCH (a:A) WITH a ORDER BY a.o WHERE a.w > 1 MATCH (a)-[:R]->(b:B) WHERE b.x = 1 "
      "RETURN b.y", ["A", "B"], ["R"], ["x", "y"]),
     ("MATCH (a:A) WITH a CREATE (c:C {k: 1}) WITH c RETURN c.z", ["A", "C"], [], ["k", "z"]),
+    ("MATCH (n:Person) WITH n ORDER BY n.age RETURN n.name", ["Person"], [], ["name"]),
     # UNWIND and procedure calls are skipped; CALL subqueries are entered.
     ("UNWIND [n.u] AS x MATCH (m:M) RETURN x", ["M"], [], []),
     ("CALL db.labels() YIELD label RETURN label", [], [], []),

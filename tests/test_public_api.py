@@ -134,6 +134,29 @@ def test_no_object_pickles_or_copies(how):
             how(obj)
 
 
+# Below protocol 2 pickle reduces through copyreg: the three classes with a constructor are
+# refused by their own __new__, and the other three get as far as looking their class up.
+OLD_PROTOCOL_FAILURES = {
+    "Schema": (TypeError, "cannot pickle 'Schema' object"),
+    "Tarnwick": (TypeError, "cannot pickle 'Tarnwick' object"),
+    "CypherGenerator": (TypeError, "cannot pickle 'CypherGenerator' object"),
+    **{name: (pickle.PicklingError,
+              f"Can't pickle <class 'builtins.{name}'>: attribute lookup {name} on builtins failed")
+       for name in ("ValidationResult", "ValidationDiagnostic", "QueryInfo")},
+}
+
+
+@pytest.mark.parametrize("protocol", range(pickle.HIGHEST_PROTOCOL + 1))
+def test_every_pickle_protocol(protocol):
+    for obj in one_of_each_class():
+        name = type(obj).__name__
+        raised, message = (OLD_PROTOCOL_FAILURES[name] if protocol < 2
+                           else (TypeError, f"cannot pickle 'builtins.{name}' object"))
+        with pytest.raises(raised) as info:
+            pickle.dumps(obj, protocol)
+        assert type(info.value) is raised and str(info.value) == message
+
+
 def test_the_multiprocessing_example_runs():
     done = subprocess.run(
         [sys.executable, str(ROOT / "examples" / "multiprocessing_example.py")],

@@ -209,6 +209,17 @@ def test_internal_failure_is_a_base_exception_only():
     assert failure.__doc__ and "BaseException" in failure.__doc__
 
 
+def test_internal_failure_is_caught_by_its_names():
+    # It cannot be imported: a caller tells it by its module and class names.
+    failure = internal_failure_type()
+    assert (failure.__module__, failure.__qualname__) == ("tarnwick_native", "InternalFailure")
+    import _tarnwick
+
+    assert not hasattr(_tarnwick, "InternalFailure")
+    with pytest.raises(ImportError):
+        import tarnwick_native  # noqa: F401
+
+
 def test_dict_changing_size_during_conversion():
     failure = internal_failure_type()
 
@@ -581,6 +592,13 @@ READER_ERRORS = [
     ('["\\ud800\\n"]', "unexpected end of hex escape at line 1 column 10"),
     ('["\\ud800\\u0041"]', "lone leading surrogate in hex escape at line 1 column 14"),
     ('["\\udc00"]', "lone leading surrogate in hex escape at line 1 column 8"),
+    # a line feed is the last byte of its line, a carriage return just a byte; at the end
+    # of the text the last byte read is named
+    ('{\n"nodes":[]}', "invalid type: sequence, expected a map at line 2 column 9"),
+    ('{\r\n"nodes":[]}', "invalid type: sequence, expected a map at line 2 column 9"),
+    ('{\r"nodes":[]}', "invalid type: sequence, expected a map at line 1 column 11"),
+    ("{\n", "EOF while parsing an object at line 1 column 2"),
+    ("\n\n", "EOF while parsing a value at line 2 column 1"),
 ]
 
 
@@ -618,6 +636,18 @@ def test_merge_unites_and_keeps_own_endpoints():
     # neither input changes
     assert s1.to_dict() == {"nodes": {"Person": ["name"]}, "relationships": {"KNOWS": ("Person", "Person", ["since"])}}
     assert s2.node_properties("Person") == ["age"]
+
+
+def test_merge_turns_the_other_schemas_endpoints_into_e401s():
+    from _tarnwick import Tarnwick
+
+    ours = Schema({"Person": [], "City": []}, {"KNOWS": ("Person", "Person", [])})
+    theirs = Schema({"City": []}, {"KNOWS": ("City", "City", [])})
+    query = "MATCH (a:City)-[:KNOWS]->(b:City) RETURN a"
+    assert Tarnwick(theirs).validate(query).is_valid
+    assert [d.code for d in Tarnwick(ours.merge(theirs)).validate(query).diagnostics] == [
+        "E401", "E401"]
+    assert Tarnwick(theirs.merge(ours)).validate(query).is_valid
 
 
 def test_merge_with_itself_and_empty():

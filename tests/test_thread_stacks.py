@@ -33,6 +33,8 @@ FORMS = {
     "reduce": ("RETURN ", "reduce(s = 0, x IN ", "xs", " | s)", ""),
     "EXISTS": ("MATCH (n) WHERE ", "EXISTS { (n {a: ", "1", "}) }", " RETURN n"),
     "COUNT": ("RETURN ", "COUNT { RETURN ", "1", " }", ""),
+    # a node's map is no level, so each level costs a whole subquery's frames
+    "COUNT in node maps": ("RETURN ", "COUNT { MATCH (n {a: ", "1", "}) RETURN n }", ""),
     "COLLECT": ("RETURN ", "COLLECT { RETURN ", "1", " }", ""),
     "CALL": ("", "CALL { ", "RETURN 1", " }", ""),
     "FOREACH": ("", "FOREACH (x IN xs | ", "CREATE (n)", ")", ""),
@@ -99,6 +101,24 @@ def test_small_stacks_give_a_result_or_the_orderly_error(stack_kib):
         assert info_valid or stopped(info_errors[0]), info_errors
         if levels > 100:
             assert syntax_errors and not info_valid
+
+
+def test_half_a_mebibyte_holds_a_hundred_levels_of_every_form():
+    if UNDER_ASAN:
+        pytest.skip("instrumented frames are larger")
+    v = make_validator()
+
+    def run():
+        seen = []
+        for form in FORMS:
+            result = v.validate(nested(form, 100))
+            stops = [m for m in result.errors if stopped(m)]
+            seen.append((form, result.syntax_errors + stops,
+                         _tarnwick.parse_query(nested(form, 100)).errors))
+        return seen
+
+    for form, syntax_errors, info_errors in on_thread(512, run):
+        assert not syntax_errors and not info_errors, form
 
 
 def test_a_shallow_query_still_passes_on_a_small_stack():

@@ -68,9 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         "MATCH (n) RETURN COUNT { (n)-->(m) } AS c", "MATCH (a)-(b) RETURN a",
         "MATCH (a)->(b) RETURN a", "MATCH (a)- -(b) RETURN a", "MATCH (a)-[{w: 1} r]->(b) RETURN a",
         "MATCH (a)-[*..5]->(b) RETURN a", "MATCH (n {x: 1}:A) RETURN n", "MATCH (n::A) RETURN n",
-        "MATCH (n:A|B) RETURN n", "MATCH (a)-[:A:B]->(b)", "MATCH shortestPath((a))-->(b) RETURN a",
-        "MATCH (a)-->(b)--> RETURN a", "RETURN x ISNULL", "RETURN x IS NULLx", "RETURN `a``b`",
-        "RETURN 0x", "RETURN 0o8", ""));
+        "MATCH (n:A|B) RETURN n", "MATCH (a)-[:A:B]->(b)",
+        // label predicates, map projections and unary plus are no expressions here
+        "MATCH (n) WHERE n:A RETURN n", "MATCH (n) WHERE NOT n:A RETURN n", "RETURN n:A",
+        "MATCH (n) RETURN n {.a, .b}", "MATCH (n) RETURN n {.*}", "RETURN x > +1",
+        "MATCH shortestPath((a))-->(b) RETURN a", "MATCH (a)-->(b)--> RETURN a", "RETURN x ISNULL",
+        "RETURN x IS NULLx", "RETURN `a``b`", "RETURN 0x", "RETURN 0o8", ""));
 
 // The fast reserved-word test decides what `!keyword` decides.
 TEST(ReservedWords, LookupAgreesWithTheKeywordRule) {

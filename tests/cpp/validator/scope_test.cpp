@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         // What the body creates is bound for the body's other clauses, and only there.
         QueryCase{"MATCH (n:Person) FOREACH (x IN [1, 2] | CREATE (m:Movie) SET m.titl = x)",
                   {on_var("titl", "m", "Movie", ", did you mean .title?")}},
+        // The whole body is bound before it is checked, as a query part is.
+        QueryCase{"MATCH (n:Person) FOREACH (x IN [1] | SET m.titl = x MERGE (m:Movie))",
+                  {on_var("titl", "m", "Movie", ", did you mean .title?")}},
         QueryCase{"MATCH (n:Person) FOREACH (x IN [1] | MERGE (m:Movie) "
                   "FOREACH (y IN [x] | SET m.title = y)) RETURN m",
                   {unbound("m")}}));
