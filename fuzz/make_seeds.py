@@ -3,7 +3,8 @@
     python3 fuzz/make_seeds.py OUT_DIR
 
 OUT_DIR/queries gets the query texts found in the test suites plus hostile
-ones (deep nesting, very long, comment-heavy, NUL bytes, non-ASCII);
+ones (deep nesting, very long, comment-heavy, NUL bytes, non-ASCII) and near
+misses of the fuzz schema's odd names;
 OUT_DIR/json gets the JSON seeds under fuzz/corpus plus hostile documents;
 OUT_DIR/generator the same documents behind an eight-byte seed. Inputs saved
 under fuzz/regressions (queries/, json/) join their corpus.
@@ -72,6 +73,17 @@ def hostile_queries():
     ]
 
 
+def odd_name_queries():
+    # Near misses of the fuzz schema's names that a query cannot write bare,
+    # and of those it spells with backticks, so that corrections meet them.
+    return [
+        b"MATCH (p:Person)-[:LIKES_BEST]->(f:`Film Noi`) WHERE f.`firs name` = 1 "
+        b"RETURN p.nicknam",
+        b"MATCH (m:Movie)-[:CONTAIN {in_stock: 1}]->(x:Matc {ordr: 1}) "
+        b"SET m.ordr = 1, x:FilmNoir RETURN m.ende",
+    ]
+
+
 def hostile_json():
     return [
         b"[" * 5000 + b"]" * 5000,
@@ -98,7 +110,8 @@ def regressions(kind):
 
 def main():
     out = pathlib.Path(sys.argv[1])
-    write(out / "queries", test_queries() + hostile_queries() + regressions("queries"))
+    queries = test_queries() + hostile_queries() + odd_name_queries() + regressions("queries")
+    write(out / "queries", queries)
     json_seeds = [p.read_bytes() for p in sorted((ROOT / "fuzz" / "corpus").glob("*.json"))]
     json_seeds += hostile_json() + regressions("json")
     write(out / "json", json_seeds)

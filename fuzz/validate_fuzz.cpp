@@ -1,8 +1,11 @@
 // libFuzzer harness: any query text through validation against a fixed
-// schema. Besides the sanitizers it checks the result's own invariants.
+// schema. Besides the sanitizers it checks the result's own invariants, and
+// that a corrected query is one: it parses, and names only the schema's
+// labels and types.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_schema.h"
@@ -38,17 +41,36 @@ void check_result(const ValidationResult& r) {
     }
 }
 
+bool names_label_or_type(DiagnosticCode code) {
+    return code == DiagnosticCode::UnknownNodeLabel ||
+           code == DiagnosticCode::UnknownNodeLabelInSet ||
+           code == DiagnosticCode::UnknownNodeLabelInRemove ||
+           code == DiagnosticCode::UnknownRelType;
+}
+
+// A correction is offered only when each name it writes is read there as that name, so the
+// corrected query parses to the same tree with those names replaced. Each label and type it
+// wrote is the schema's, and each one it left was known already or would have been fixed too:
+// no unknown label or type remains. Keys are not held to that: a key fixed for one label of a
+// node may be unknown to another, and a label fixed brings out the keys its unknown form hid.
+void check_corrected(const ValidationResult& result) {
+    check(result.syntax_errors().empty());
+    for (const Diagnostic& d : result.diagnostics) check(!names_label_or_type(d.code));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const ValidationResult result =
-        tarnwick::validate_query(text, tarnwick::fuzzing::fuzz_schema());
+    ValidationResult result = tarnwick::validate_query(text, tarnwick::fuzzing::fuzz_schema());
     check_result(result);
-    // A corrected query is itself query text; it must survive validation too.
-    if (result.fixed_query) {
-        check_result(
-            tarnwick::validate_query(*result.fixed_query, tarnwick::fuzzing::fuzz_schema()));
+    // A corrected query is itself query text, and may be corrected again where its fixes
+    // brought out other errors; a few rounds of that.
+    for (int round = 0; round < 3 && result.fixed_query; ++round) {
+        const std::string fixed = *result.fixed_query;
+        result = tarnwick::validate_query(fixed, tarnwick::fuzzing::fuzz_schema());
+        check_result(result);
+        check_corrected(result);
     }
     return 0;
 }
