@@ -31,14 +31,6 @@ struct WalkLists {
     std::vector<bool> temporary_added;
 };
 
-bool is_numeric_aggregate(std::string_view lower_name) {
-    for (std::string_view name :
-         {"sum", "avg", "stdev", "stdevp", "percentilecont", "percentiledisc"}) {
-        if (name == lower_name) return true;
-    }
-    return false;
-}
-
 std::string arity_text(const KnownFunction& f) {
     if (!f.max_args) return "at least " + std::to_string(f.min_args);
     if (*f.max_args == f.min_args) return std::to_string(f.min_args);
@@ -64,7 +56,7 @@ void check_function(ValidationContext& context, const Expression::FunctionInvoca
                      "DISTINCT is used with non-aggregate function " + call.name +
                          "(); DISTINCT only has meaning with aggregate functions");
     }
-    if (is_numeric_aggregate(f->name)) {
+    if (f->numeric) {
         for (const ExprBox& argument : call.arguments) {
             if (argument && argument->is<Expression::StringLiteral>()) {
                 push_error(context, DiagnosticCode::AggregateStringArg,
