@@ -231,8 +231,10 @@ def test_each_code_has_its_name_and_severity(v, code, name, severity, query):
 
 
 def test_the_code_table_has_every_code_once():
+    # Each row's code and name once; that the rows are all of the engine's codes, in its order,
+    # is the C++ code table test's to check, as the module lists no codes.
     codes, names, _ = zip(*CODE_TRIPLES)
-    assert len(set(codes)) == len(set(names)) == len(CODE_TRIPLES) == 24
+    assert len(set(codes)) == len(set(names)) == len(CODE_TRIPLES)
 
 
 @pytest.mark.parametrize("query", ["MATCH (p:Person) RETURN p.name", "MATCH (p:Persn) RETURN p",

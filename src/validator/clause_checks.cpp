@@ -41,7 +41,7 @@ void check_no_aggregate(ValidationContext& context, const Expression& expression
     std::string message = "Aggregate function not allowed in ";
     message += where;
     message += " context; aggregates are only valid in RETURN, WITH, or ORDER BY";
-    push_error(context, DiagnosticCode::AggregateInForbiddenContext, std::move(message));
+    push_finding(context, DiagnosticCode::AggregateInForbiddenContext, std::move(message));
 }
 
 // A pattern part's variables, for the Cartesian-product test.
@@ -72,7 +72,7 @@ void check_cartesian_product(ValidationContext& context, const std::vector<Patte
             shared = shared || seen.contains(name);
         });
         if (!shared) {
-            push_warning(context, DiagnosticCode::CartesianProduct,
+            push_finding(context, DiagnosticCode::CartesianProduct,
                          "MATCH pattern contains disconnected parts that will produce a Cartesian "
                          "product; add a relationship or shared variable to connect them");
             return;
@@ -91,7 +91,7 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
             }
         }
         if (unlabeled) {
-            push_warning(context, DiagnosticCode::UnlabeledFullScan,
+            push_finding(context, DiagnosticCode::UnlabeledFullScan,
                          "MATCH contains an unlabeled node with no WHERE clause; this will scan "
                          "all nodes in the graph");
         }
@@ -99,7 +99,7 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
     for (const PatternPart& part : match.pattern) {
         for (const PatternHop& hop : part.element.chain) {
             if (hop.relationship.range && !hop.relationship.range->max) {
-                push_warning(context, DiagnosticCode::UnboundedVarLength,
+                push_finding(context, DiagnosticCode::UnboundedVarLength,
                              "Variable-length relationship without an upper bound ([*] or "
                              "[*n..]) may cause unbounded traversal");
             }
@@ -316,8 +316,8 @@ void check_duplicate_projections(ValidationContext& context,
         if (!name) continue;
         WorkMeter::count();
         if (!seen.insert(*name)) {
-            push_error(context, DiagnosticCode::DuplicateProjectionName,
-                       "Duplicate projection name '" + *name + "' in RETURN/WITH");
+            push_finding(context, DiagnosticCode::DuplicateProjectionName,
+                         "Duplicate projection name '" + *name + "' in RETURN/WITH");
         }
     }
 }
@@ -346,7 +346,7 @@ void check_pagination_expression(ValidationContext& context, const Expression& e
     std::string message(clause);
     message += " expression must be an integer, got ";
     message += got;
-    push_error(context, code, std::move(message));
+    push_finding(context, code, std::move(message));
 }
 
 void check_projection_body(ValidationContext& context, const ProjectionBody& body,

@@ -42,7 +42,7 @@ void push_wrong_endpoint(ValidationContext& context, const KnownType& type,
     message += source ? type.def->src_label : type.def->tgt_label;
     message += ", but node has label(s): ";
     message += prefixed_labels(node.labels());
-    push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
+    push_finding(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
 }
 
 // The type an unknown key read through a variable is reported against: the first that has a

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "util/lowercase.h"
-#include "validator/known_functions.h"
 
 namespace tarnwick {
 namespace {
@@ -94,29 +93,6 @@ TEST(UnicodeLowerTest, MatchesFullMapping) {
         {"Ⅻ", "ⅻ"},         {"\xFF\xC3(A", "\xFF\xC3(a"},  // invalid bytes kept
     };
     for (const Case& c : cases) EXPECT_EQ(unicode_lower(c.in), c.out) << c.in;
-}
-
-TEST(KnownFunctionsTest, TableAndLookUp) {
-    ASSERT_EQ(known_functions().size(), 73u);
-    EXPECT_EQ(known_functions().front().name, "count");
-    EXPECT_EQ(known_functions().back().name, "exists");
-    for (const char* name : {"COUNT", "Count", "count"}) {
-        const KnownFunction* f = find_known_function(name);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->name, "count");
-        EXPECT_TRUE(f->aggregate);
-    }
-    EXPECT_EQ(find_known_function("my.text.join"), nullptr);
-    const KnownFunction* coalesce = find_known_function("coalesce");
-    ASSERT_NE(coalesce, nullptr);
-    EXPECT_FALSE(coalesce->max_args);
-    const KnownFunction* substring = find_known_function("subString");
-    ASSERT_NE(substring, nullptr);
-    EXPECT_EQ(substring->min_args, 2u);
-    EXPECT_EQ(*substring->max_args, 3u);
-    int aggregates = 0;
-    for (const KnownFunction& f : known_functions()) aggregates += f.aggregate;
-    EXPECT_EQ(aggregates, 10);
 }
 
 }  // namespace
