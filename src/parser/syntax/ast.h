@@ -46,6 +46,14 @@ struct Properties {
     static constexpr auto members() {
         return std::tuple{&Properties::value, listed::place(&Properties::written_keys)};
     }
+
+    // The map written, or null for a parameter, which names no key. Decided per alternative, so
+    // a new alternative does not compile until it says whether it holds a map.
+    const Map* map() const {
+        return std::visit([](const auto& written) { return map_in(written); }, value);
+    }
+    static const Map* map_in(const Map& map) { return &map; }
+    static const Map* map_in(const Parameter&) { return nullptr; }
 };
 
 struct HopRange {
