@@ -11,6 +11,11 @@
 // (member_list.h); where a name was written is listed as a place. Copies are
 // the member-wise defaults, which take every member, listed or not; the check
 // that a list misses none keeps equality and the hash in step with them.
+//
+// Code that decides by the alternative of a clause, item, query or properties
+// union visits it with one overload per alternative and no catch-all, an
+// alternative that does nothing there written as such: a new alternative then
+// does not compile until every decision names it.
 #pragma once
 
 #include <cstdint>
