@@ -60,7 +60,7 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
         context.fix_sites.push_back(FixSite{name.offset, name.name, std::string(*candidate)});
         return;
     }
-    const auto* map = std::get_if<Properties::Map>(&name.properties->value);
+    const auto* map = name.properties->map();
     if (!map) return;
     const std::size_t entry = map->position(name.name);
     if (entry >= map->size()) return;

@@ -93,7 +93,7 @@ bool aggregates_here(const T&) {
 
 bool map_aggregates(const Box<Properties>& properties) {
     if (!properties) return false;
-    const auto* map = std::get_if<Properties::Map>(&properties->value);
+    const auto* map = properties->map();
     if (!map) return false;
     for (const auto& entry : *map) {
         if (entry.second && aggregates_anywhere(*entry.second)) return true;

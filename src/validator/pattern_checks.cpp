@@ -87,8 +87,7 @@ void check_known_types(ValidationContext& context, const TypeFit& fit,
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     // The labels the schema has, each once and in order of first mention, found once when there
     // are keys to test against them: a repeated label changes no key's result.
-    const auto* map =
-        node.properties ? std::get_if<Properties::Map>(&node.properties->value) : nullptr;
+    const auto* map = node.properties ? node.properties->map() : nullptr;
     std::vector<std::pair<std::string_view, const PropertySet*>> known;
     SeenNames seen;
     for (const WrittenName& label : node.labels) {

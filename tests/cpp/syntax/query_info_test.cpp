@@ -53,6 +53,7 @@ const InfoCase kCases[] = {
     {"MATCH (n) RETURN n ORDER BY n.o SKIP n.s LIMIT n.l", {}, {}, {}},
     {"MATCH (n) SET n.a = 1 REMOVE n.b, n:Old DELETE n.c", {}, {}, {}},
     {"UNWIND [n.u] AS x CALL db.labels() YIELD label RETURN label", {}, {}, {}},
+    {"CALL db.p(n.a, {k: n.b}) YIELD v RETURN v", {}, {}, {}},
     {"MATCH (n) FOREACH (x IN [1] | CREATE (:F {f: x}))", {}, {}, {}},
     {"MATCH (n) RETURN reduce(s = n.i, x IN n.l | s + x.v)", {}, {}, {}},
     {"MATCH (n) WHERE EXISTS { (n)-[:ER]->(:EM {ek: 1}) } RETURN n", {}, {}, {}},

@@ -170,9 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E303",
                     "Unknown property 'agee' on variable 'n' with label :Person, did you mean "
                     ".age?"}}},
-        // Values of a pattern map are not checked; neither are MERGE actions.
+        // Values of a pattern map are not checked; neither are MERGE actions, nor the arguments
+        // of a procedure call.
         QueryCase{"MATCH (n:Person {name: x.y}) RETURN n", {}},
-        QueryCase{"MERGE (n:Person {name: 'a'}) ON CREATE SET n.nme = 1", {}}));
+        QueryCase{"MERGE (n:Person {name: 'a'}) ON CREATE SET n.nme = 1", {}},
+        QueryCase{"MATCH (n:Person) CALL db.p(n.nme, m, f(1)) YIELD v RETURN v", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, CodeTest,
