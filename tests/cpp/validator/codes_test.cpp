@@ -12,7 +12,7 @@ namespace {
 
 using testing_support::Finding;
 using testing_support::findings;
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 using testing_support::QueryCase;
 
 const char* const kW201 =
@@ -98,7 +98,7 @@ TEST_P(CodeTest, RaisesExactlyTheseFindings) {
 
 // What the checks raise carries its code's severity.
 TEST_P(CodeTest, RaisesEachWithItsCodesSeverity) {
-    const ValidationResult r = validate_query(GetParam().query, movie_schema());
+    const ValidationResult r = validate_query(GetParam().query, people_movies_robots());
     for (const Diagnostic& d : r.diagnostics) {
         ASSERT_LT(static_cast<std::size_t>(d.code), std::size(kCodeTable));
         EXPECT_EQ(d.severity, row_of(d.code).severity) << code_string(d.code);
@@ -398,7 +398,7 @@ TEST(MapOrderTest, FindingsOfOneMapInQueryOrder) {
 }
 
 TEST(ResultTest, ParseFailureGivesOneE101) {
-    ValidationResult r = validate_query("MATCH (n RETURN n", movie_schema());
+    ValidationResult r = validate_query("MATCH (n RETURN n", people_movies_robots());
     EXPECT_FALSE(r.is_valid);
     ASSERT_EQ(r.diagnostics.size(), 1u);
     const Diagnostic& d = r.diagnostics[0];
@@ -415,7 +415,7 @@ TEST(ResultTest, ParseFailureGivesOneE101) {
 }
 
 TEST(ResultTest, ListsFollowDiagnostics) {
-    ValidationResult r = validate_query("MATCH (n) RETURN x, myFunc(1)", movie_schema());
+    ValidationResult r = validate_query("MATCH (n) RETURN x, myFunc(1)", people_movies_robots());
     EXPECT_FALSE(r.is_valid);
     ASSERT_EQ(r.diagnostics.size(), 3u);
     EXPECT_EQ(r.diagnostics[0].severity, Severity::Warning);
@@ -440,7 +440,7 @@ TEST(ResultTest, ListsFollowManyDiagnostics) {
         query += "MATCH () WITH 1 AS " + name + ", 2 AS " + name + " ";
         errors.push_back("Duplicate projection name '" + name + "' in RETURN/WITH");
     }
-    ValidationResult r = validate_query(query + "RETURN 1", movie_schema());
+    ValidationResult r = validate_query(query + "RETURN 1", people_movies_robots());
     ASSERT_EQ(r.diagnostics.size(), 2 * kParts);
     EXPECT_EQ(r.error_count, kParts);
     EXPECT_EQ(r.errors(), errors);
@@ -456,14 +456,15 @@ TEST(ResultTest, ListsFollowManyDiagnostics) {
 }
 
 TEST(ResultTest, CleanAndWarningOnlyQueries) {
-    ValidationResult clean = validate_query("MATCH (n:Person) RETURN n.name", movie_schema());
+    ValidationResult clean =
+        validate_query("MATCH (n:Person) RETURN n.name", people_movies_robots());
     EXPECT_TRUE(clean.is_valid);
     EXPECT_TRUE(clean.errors().empty());
     EXPECT_TRUE(clean.warnings().empty());
     EXPECT_TRUE(clean.diagnostics.empty());
     EXPECT_FALSE(clean.fixed_query);
 
-    ValidationResult warned = validate_query("MATCH (n) RETURN n", movie_schema());
+    ValidationResult warned = validate_query("MATCH (n) RETURN n", people_movies_robots());
     EXPECT_TRUE(warned.is_valid);
     EXPECT_EQ(warned.warnings().size(), 1u);
     EXPECT_FALSE(warned.fixed_query);
@@ -473,7 +474,7 @@ TEST(ResultTest, SuggestionsOnlyOnNameErrors) {
     ValidationResult r = validate_query(
         "MATCH (n:Persn)-[:ACTD_IN]->(m:Movie {titl: 1}) SET n:Robt REMOVE n:Movi "
         "RETURN n.nme, x",
-        movie_schema());
+        people_movies_robots());
     struct Expected {
         DiagnosticCode code;
         const char* original;

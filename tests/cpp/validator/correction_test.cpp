@@ -11,7 +11,7 @@
 namespace tarnwick {
 namespace {
 
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 
 struct FixCase {
     std::string query;
@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& out, const FixCase& c) { return out << c.
 class CorrectionTest : public testing::TestWithParam<FixCase> {};
 
 TEST_P(CorrectionTest, FixedQuery) {
-    ValidationResult r = validate_query(GetParam().query, movie_schema());
+    ValidationResult r = validate_query(GetParam().query, people_movies_robots());
     EXPECT_EQ(r.fixed_query, GetParam().fixed);
 }
 

@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
 // INSPIRED from Movie to Person.
 const Schema& two_way_schema() {
     static const Schema schema = [] {
-        Schema s = testing_support::movie_schema();
+        Schema s = testing_support::people_movies_robots();
         s.set_relationship("DIRECTED", "Person", "Movie", PropertySet{});
         s.set_relationship("INSPIRED", "Movie", "Person", PropertySet{});
         return s;
