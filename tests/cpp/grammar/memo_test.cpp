@@ -2,11 +2,11 @@
 // rule invocations that grows linearly with nesting.
 #include <gtest/gtest.h>
 
-#include "../../../bench/typical_queries.h"
 #include "parser/grammar/parser.h"
 #include "random_queries.h"
 #include "tree_printer.h"
 
+#include "typical_queries.h"
 namespace tarnwick {
 namespace {
 

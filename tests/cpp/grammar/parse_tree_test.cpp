@@ -1,8 +1,8 @@
 // Tree shapes and node spans.
 #include <gtest/gtest.h>
 
-#include "../../../bench/typical_queries.h"
 #include "tree_printer.h"
+#include "typical_queries.h"
 
 namespace tarnwick {
 namespace {
