@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "fixture.h"
+#include "support/case_names.h"
 
 namespace tarnwick {
 namespace {
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E203", "Unknown node label in REMOVE: :Persn, did you mean :Person?"},
                    {"E203", "Unknown node label in REMOVE: :Xyzzy"}}},
         QueryCase{"MATCH (a:Person)-[r:ACTD_IN]->(b:Movie) RETURN r",
-                  {{"E211", "Unknown relationship type: :ACTD_IN, did you mean :ACTED_IN?"}}}));
+                  {{"E211", "Unknown relationship type: :ACTD_IN, did you mean :ACTED_IN?"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, CodeTest,
@@ -172,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ".age?"}}},
         // Values of a pattern map are not checked; neither are MERGE actions.
         QueryCase{"MATCH (n:Person {name: x.y}) RETURN n", {}},
-        QueryCase{"MERGE (n:Person {name: 'a'}) ON CREATE SET n.nme = 1", {}}));
+        QueryCase{"MERGE (n:Person {name: 'a'}) ON CREATE SET n.nme = 1", {}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, CodeTest,
@@ -195,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost) RETURN a",
                               {{"E201", "Unknown node label: :Ghost"}}},
                     QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost:Movie) RETURN a",
-                              {{"E201", "Unknown node label: :Ghost"}}}));
+                              {{"E201", "Unknown node label: :Ghost"}}}),
+    testing_support::ByContent());
 
 // The labels of one node: `count` in all, each `fill` but for `other` in place `at`.
 std::vector<std::string> node_labels(std::size_t count, const std::string& fill,
@@ -247,7 +251,8 @@ std::vector<QueryCase> many_label_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(ManyLabels, CodeTest, testing::ValuesIn(many_label_cases()));
+INSTANTIATE_TEST_SUITE_P(ManyLabels, CodeTest, testing::ValuesIn(many_label_cases()),
+                         testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, CodeTest,
@@ -260,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"E502", "Duplicate projection name 'n' in RETURN/WITH"},
                                {"E502", "Duplicate projection name 'n' in RETURN/WITH"}}},
                     QueryCase{"MATCH (n:Person) WITH n, n.name AS n RETURN n",
-                              {{"E502", "Duplicate projection name 'n' in RETURN/WITH"}}}));
+                              {{"E502", "Duplicate projection name 'n' in RETURN/WITH"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Aggregates, CodeTest,
@@ -280,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n:Person) DELETE head(collect(n))", {{"E602", e602("DELETE")}}},
         QueryCase{"MATCH (n:Person) WHERE size([x IN collect(n) | x]) > 1 RETURN n", {}},
         QueryCase{"MATCH (n:Person) WHERE CASE WHEN count(*) > 1 THEN true END RETURN n",
-                  {{"E602", e602("MATCH WHERE")}}}));
+                  {{"E602", e602("MATCH WHERE")}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Pagination, CodeTest,
@@ -298,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n:Person) RETURN n LIMIT -1", {}},
         QueryCase{"MATCH (n:Person) RETURN n LIMIT 1.5 + 1", {}},
         QueryCase{"MATCH (n:Person) RETURN n LIMIT x",
-                  {{"E501", "Variable 'x' is not bound in this scope"}}}));
+                  {{"E501", "Variable 'x' is not bound in this scope"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, CodeTest,
@@ -328,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"RETURN my.text.join(DISTINCT 1, 2, 3)",
                   {{"W103",
                     "Unknown function my.text.join(); if this is a user-defined "
-                    "function, ignore this warning"}}}));
+                    "function, ignore this warning"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CodeTest,
@@ -351,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{
                         "MATCH (a:Person)-[:KNOWS*1..3]->(b:Person)-[*3]->(c:Person) RETURN b", {}},
                     QueryCase{"CREATE (a), (b)", {}},
-                    QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}));
+                    QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}),
+    testing_support::ByContent());
 
 // The order inside one MATCH: pattern errors, WHERE findings, W101, W201, W202s; and warnings
 // interleave with errors as raised.
@@ -371,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"E602", e602("MATCH WHERE")},
                          {"E303",
                           "Unknown property 'nme' on variable 'n' with label :Person, did you "
-                          "mean .name?"}}}));
+                          "mean .name?"}}}),
+    testing_support::ByContent());
 
 template <class Map>
 constexpr bool kHashOrdered = false;
