@@ -4,6 +4,7 @@
 
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {N{R::single_query, {N{R::single_part_query}}}, N{R::union_clause}}}},
         Malformed{"Empty single_query", run<build_single_query>, N{R::single_query}},
         Malformed{"Unknown single_query: return_clause", run<build_single_query>,
-                  N{R::single_query, {N{R::return_clause}}}}));
+                  N{R::single_query, {N{R::return_clause}}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Clauses, BuilderMessage,
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"Unknown REMOVE item", run<build_remove_item>, N{R::remove_item, {x_expr()}}},
         Malformed{"Property lookup missing key", run<build_remove_item>,
                   N{R::remove_item,
-                    {N{R::property_expression, {N{R::variable}, N{R::property_lookup}}}}}}));
+                    {N{R::property_expression, {N{R::variable}, N{R::property_lookup}}}}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, BuilderMessage,
@@ -207,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                   N{R::postfix_expr,
                     {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {N{R::subscript_op}}}}}},
         Malformed{"Empty atom", run<build_expression>, N{R::atom}},
-        Malformed{"Unexpected rule in expression: pattern", run<build_expression>, N{R::pattern}}));
+        Malformed{"Unexpected rule in expression: pattern", run<build_expression>, N{R::pattern}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Atoms, BuilderMessage,
@@ -243,10 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                   N{R::atom, {N{R::shortest_path_call}}}},
         Malformed{"Pattern comprehension missing pattern", run<build_atom>,
                   N{R::atom, {N{R::pattern_comprehension}}}},
-        Malformed{
-            "Pattern comprehension missing projection", run<build_atom>,
-            N{R::atom,
-              {N{R::pattern_comprehension, {N{R::pattern_element, {N{R::node_pattern}}}}}}}}));
+        Malformed{"Pattern comprehension missing projection", run<build_atom>,
+                  N{R::atom,
+                    {N{R::pattern_comprehension, {N{R::pattern_element, {N{R::node_pattern}}}}}}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, BuilderMessage,
@@ -263,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 N{R::map_literal, {N{R::property_key_value_pair}}}},
                       Malformed{"Map missing value", run<build_map_literal>,
                                 N{R::map_literal,
-                                  {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}));
+                                  {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}),
+    testing_support::ByContent());
 
 TEST(BuilderFailure, FirstFailureEndsTheBuild) {
     // Two faulty items: only the first one's message comes back.

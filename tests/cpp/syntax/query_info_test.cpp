@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 #include "util/stack_guard.h"
 
@@ -88,7 +89,8 @@ TEST_P(Collected, NamesOfTheQuery) {
     EXPECT_EQ(info.properties_used, c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queries, Collected, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Queries, Collected, ::testing::ValuesIn(kCases),
+                         testing_support::ByContent());
 
 TEST(QueryInfo, AFailedParseGivesItsErrorAndNoNames) {
     const QueryInfo info = query_info("MATCH (n:A");

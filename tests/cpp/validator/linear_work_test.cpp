@@ -15,7 +15,7 @@
 namespace tarnwick {
 namespace {
 
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 
 // The work of checking `query` in a fresh context; `meanwhile` runs on another thread while
 // the context is alive.
@@ -24,7 +24,7 @@ std::uint64_t work(const std::string& query, const std::function<void()>& meanwh
     const Statement* statement = std::get_if<Statement>(&parsed);
     EXPECT_NE(statement, nullptr) << query;
     if (!statement) return 0;
-    ValidationContext context(movie_schema());
+    ValidationContext context(people_movies_robots());
     if (meanwhile) std::thread(meanwhile).join();
     check_query(context, statement->query);
     return context.work();
@@ -196,7 +196,8 @@ TEST(WorkMeterTest, CountsOnlyItsOwnThread) {
 // 1,000 unknown keys give 1,000 findings, not a million.
 TEST(RepeatedLabelTest, EachKeyReportedOncePerDistinctLabel) {
     const int n = 1000;
-    const ValidationResult result = validate_query(repeated_label_with_keys(n), movie_schema());
+    const ValidationResult result =
+        validate_query(repeated_label_with_keys(n), people_movies_robots());
     EXPECT_EQ(result.diagnostics.size(), static_cast<std::size_t>(n));
     for (const Diagnostic& d : result.diagnostics) {
         EXPECT_EQ(d.code, DiagnosticCode::UnknownNodeProperty);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "util/lowercase.h"
 
 namespace tarnwick {
@@ -15,6 +16,11 @@ struct ClosestCase {
     std::vector<std::string> candidates;  // sorted by bytes, as the schema lists them
     std::optional<std::string> expected;
 };
+
+void PrintTo(const ClosestCase& c, std::ostream* os) {
+    *os << c.name << " among";
+    for (const std::string& candidate : c.candidates) *os << " " << candidate;
+}
 
 class ClosestNameTest : public testing::TestWithParam<ClosestCase> {};
 
@@ -52,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A multi-byte character counts as its bytes: é is 2 bytes, so 'caf' -> 'café' is 2 edits.
         ClosestCase{"caf", {"café"}, "café"},
         ClosestCase{"c", {"éé"}, std::nullopt},  // 4 bytes against 1: skipped by length
-        ClosestCase{"İx", {"ix"}, "ix"}));       // İ lowers to two code points (3 bytes)
+        ClosestCase{"İx", {"ix"}, "ix"}),        // İ lowers to two code points (3 bytes)
+    testing_support::ByContent());
 
 TEST(ClosestNameTest, ReturnsCandidateAsStored) {
     std::vector<std::string_view> candidates = {"NAME"};
