@@ -86,15 +86,57 @@ void collect_expression_info(const Expression& root, TextSet& keys) {
     walk_expression(root, KeyVisitor{keys});
 }
 
-void collect_node_info(const NodePattern& node, const Found& found) {
-    for (const WrittenName& label : node.labels) found.labels.insert(label.text);
-    if (!node.properties) return;
-    if (const auto* map = std::get_if<Properties::Map>(&node.properties->value)) {
-        for (const auto& [key, value] : *map) {
+void collect_pattern_info(std::span<const PatternPart> parts, const Found& found);
+void collect_clauses(const std::vector<ReadingClause>& reading,
+                     const std::vector<UpdatingClause>& updating, const Found& found);
+void collect_return_info(const std::optional<ReturnClause>& clause, const Found& found);
+
+// One overload per alternative of the properties, clauses and queries walked, so that a new
+// alternative does not compile until it is decided on here.
+struct AlternativeInfo {
+    const Found& found;
+
+    void operator()(const Properties::Map& map) const {
+        for (const auto& [key, value] : map) {
             found.keys.insert(key);
             if (value) collect_expression_info(*value, found.keys);
         }
     }
+    void operator()(const ReadingClause::Match& match) const {
+        collect_pattern_info(match.pattern, found);
+        if (match.where_clause) collect_expression_info(*match.where_clause, found.keys);
+    }
+    void operator()(const ReadingClause::CallSubquery& call) const {
+        if (call.query) collect_regular_query(*call.query, found);
+    }
+    void operator()(const UpdatingClause::Create& create) const {
+        collect_pattern_info(create.pattern, found);
+    }
+    void operator()(const UpdatingClause::Merge& merge) const {
+        collect_pattern_info({&merge.pattern_part, 1}, found);
+    }
+    void operator()(const SingleQuery::SinglePart& single) const {
+        collect_clauses(single.reading_clauses, single.updating_clauses, found);
+        collect_return_info(single.return_clause, found);
+    }
+    void operator()(const SingleQuery::MultiPart& multi) const {
+        for (const QueryPart& part : multi.parts) {
+            collect_clauses(part.reading_clauses, part.updating_clauses, found);
+        }
+        collect_clauses(multi.reading_clauses, multi.updating_clauses, found);
+        collect_return_info(multi.return_clause, found);
+    }
+    // Not looked into.
+    template <class T>
+    requires expr::OneOf<T, Properties::Parameter, ReadingClause::Unwind,
+                         ReadingClause::InQueryCall, UpdatingClause::Set, UpdatingClause::Remove,
+                         UpdatingClause::Delete, UpdatingClause::Foreach>
+    void operator()(const T&) const {}
+};
+
+void collect_node_info(const NodePattern& node, const Found& found) {
+    for (const WrittenName& label : node.labels) found.labels.insert(label.text);
+    if (node.properties) std::visit(AlternativeInfo{found}, node.properties->value);
 }
 
 void collect_pattern_info(std::span<const PatternPart> parts, const Found& found) {
@@ -107,27 +149,10 @@ void collect_pattern_info(std::span<const PatternPart> parts, const Found& found
     }
 }
 
-void collect_reading_info(const ReadingClause& clause, const Found& found) {
-    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
-        collect_pattern_info(match->pattern, found);
-        if (match->where_clause) collect_expression_info(*match->where_clause, found.keys);
-    } else if (const auto* call = std::get_if<ReadingClause::CallSubquery>(&clause.value)) {
-        if (call->query) collect_regular_query(*call->query, found);
-    }
-}
-
-void collect_updating_info(const UpdatingClause& clause, const Found& found) {
-    if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
-        collect_pattern_info(create->pattern, found);
-    } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
-        collect_pattern_info({&merge->pattern_part, 1}, found);
-    }
-}
-
 void collect_clauses(const std::vector<ReadingClause>& reading,
                      const std::vector<UpdatingClause>& updating, const Found& found) {
-    for (const ReadingClause& clause : reading) collect_reading_info(clause, found);
-    for (const UpdatingClause& clause : updating) collect_updating_info(clause, found);
+    for (const ReadingClause& clause : reading) std::visit(AlternativeInfo{found}, clause.value);
+    for (const UpdatingClause& clause : updating) std::visit(AlternativeInfo{found}, clause.value);
 }
 
 void collect_return_info(const std::optional<ReturnClause>& clause, const Found& found) {
@@ -138,17 +163,7 @@ void collect_return_info(const std::optional<ReturnClause>& clause, const Found&
 }
 
 void collect_query_info(const SingleQuery& query, const Found& found) {
-    if (const auto* single = std::get_if<SingleQuery::SinglePart>(&query.value)) {
-        collect_clauses(single->reading_clauses, single->updating_clauses, found);
-        collect_return_info(single->return_clause, found);
-        return;
-    }
-    const auto& multi = std::get<SingleQuery::MultiPart>(query.value);
-    for (const QueryPart& part : multi.parts) {
-        collect_clauses(part.reading_clauses, part.updating_clauses, found);
-    }
-    collect_clauses(multi.reading_clauses, multi.updating_clauses, found);
-    collect_return_info(multi.return_clause, found);
+    std::visit(AlternativeInfo{found}, query.value);
 }
 
 std::vector<std::string> sorted(TextSet&& set) {
