@@ -289,5 +289,64 @@ TEST(BuilderFailure, StatementBuilderReturnsTheFailureAsAValue) {
     EXPECT_EQ(std::get<CypherError>(result).display(), "Parse error: Empty statement");
 }
 
+// A child whose rule its builder neither reads nor skips on purpose: the builder is out of step
+// with the grammar. A checked build stops on it, naming both rules; a release build skips it.
+struct UnknownChild {
+    const char* parent;
+    Builder builder;
+    N root;
+};
+
+void PrintTo(const UnknownChild& u, std::ostream* os) { *os << u.parent; }
+
+class BuilderChild : public ::testing::TestWithParam<UnknownChild> {};
+
+TEST_P(BuilderChild, UnknownRuleStopsACheckedBuild) {
+    const UnknownChild& u = GetParam();
+    const ParseTree tree = make_tree("", u.root);
+#ifdef NDEBUG
+    EXPECT_NO_THROW(u.builder(tree, 0));
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string said =
+        std::string("the builder of ") + u.parent + " does not know its child rule where_clause";
+    EXPECT_DEATH(u.builder(tree, 0), said);
+#endif
+}
+
+N stray() { return N{R::where_clause}; }
+N bare_part() { return N{R::pattern_part, {N{R::pattern_element, {N{R::node_pattern}}}}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    OnePerKindOfReading, BuilderChild,
+    ::testing::Values(
+        // a switch over the children
+        UnknownChild{"node_pattern", run<build_node_pattern>,
+                     N{R::node_pattern, {N{R::variable}, stray()}}},
+        UnknownChild{"return_body", run<build_projection_body>,
+                     N{R::return_body, {N{R::return_items}, stray()}}},
+        UnknownChild{"merge_clause", run<build_merge_clause>,
+                     N{R::merge_clause, {bare_part(), stray()}}},
+        UnknownChild{
+            "postfix_op", run<build_expression>,
+            N{R::postfix_expr, {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {stray()}}}}},
+        UnknownChild{"list_comprehension", run<build_atom>,
+                     N{R::atom,
+                       {N{R::list_comprehension,
+                          {N{R::filter_expression, {N{R::id_in_coll, {N{R::variable}, x_expr()}}}},
+                           stray()}}}}},
+        // a chain of rule tests
+        UnknownChild{"regular_query", run<build_regular_query>,
+                     N{R::regular_query, {N{R::single_query, {N{R::single_part_query}}}, stray()}}},
+        UnknownChild{"pattern_element", run<build_pattern_element>,
+                     N{R::pattern_element, {N{R::node_pattern}, stray()}}},
+        // every child of one rule
+        UnknownChild{"pattern", run<build_pattern>, N{R::pattern, {bare_part(), stray()}}},
+        UnknownChild{"list_literal", run<build_atom>,
+                     N{R::atom, {N{R::literal, {N{R::list_literal, {x_expr(), stray()}}}}}}},
+        // the child picked by its rule
+        UnknownChild{"return_clause", run<build_return_clause>,
+                     N{R::return_clause, {N{R::return_body, {N{R::return_items}}}, stray()}}}));
+
 }  // namespace
 }  // namespace tarnwick::testing
