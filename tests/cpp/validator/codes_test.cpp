@@ -437,7 +437,7 @@ TEST(ResultTest, ListsFollowDiagnostics) {
     EXPECT_EQ(r.errors(), std::vector<std::string>{"Variable 'x' is not bound in this scope"});
     EXPECT_EQ(r.semantic_errors(), r.errors());
     EXPECT_TRUE(r.syntax_errors().empty());
-    EXPECT_EQ(r.warnings().size(), 2u);
+    ASSERT_EQ(r.warnings().size(), 2u);
     EXPECT_EQ(r.warnings()[0], r.diagnostics[0].message);
     for (const Diagnostic& d : r.diagnostics) EXPECT_FALSE(d.position);
 }
