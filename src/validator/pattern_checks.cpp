@@ -178,6 +178,7 @@ void push_unknown_key_of_types(ValidationContext& context, std::string_view vari
 // A short list, read as it is.
 void check_keys_on_short_list(ValidationContext& context, std::string_view variable,
                               const BoundList& list, std::span<const NameAt> keys) {
+    WorkMeter::count(list.size() * (keys.size() + 1));  // two walks, and one per key at most
     std::vector<VariableType> types;  // the relationship types of the list the schema knows
     list.for_each([&](const BoundName& name) {
         if (!name.relationship) return;

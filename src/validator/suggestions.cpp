@@ -243,6 +243,7 @@ std::size_t CandidateList::next_batch(std::uint64_t signature, const Group& grou
 }
 
 std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const {
+    WorkMeter::count();  // a search, however few candidates it reaches
     const std::string lower = unicode_lower(name);
     const Pattern pattern(lower);
     const std::size_t length = lower.size();
@@ -311,6 +312,7 @@ std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const
 
 void CandidateList::each_close(std::string_view name, std::uint32_t limit,
                                const std::function<std::uint32_t(std::uint32_t)>& near) const {
+    WorkMeter::count();
     const std::string lower = unicode_lower(name);
     const Pattern pattern(lower);
     const std::size_t length = lower.size();
