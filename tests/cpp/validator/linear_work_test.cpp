@@ -95,17 +95,24 @@ const Schema& many_types_schema() {
     return schema;
 }
 
-// `n` types named `type` and numbered, then `tail`: "{pattern start}:T0|T1...{tail}".
-std::string types_then(const std::string& head, const std::string& type, int n,
-                       const std::string& tail) {
+// "MATCH ({left})-[:{type}0|{type}1...{more} {zq0{key}: 1, zq1{key}: 1, ...}]->({right}) RETURN a".
+std::string types_with_keys(const std::string& left, const std::string& type, int n,
+                            const std::string& more, const std::string& key,
+                            const std::string& right) {
     return repeat(
-        head, [&](int i) { return numbered(type, i); }, "|", tail, n);
+               "MATCH (" + left + ")-[:", [&](int i) { return numbered(type, i); }, "|", more, n) +
+           repeat(
+               " {", [&](int i) { return numbered("zq", i, key + ": 1"); }, ", ", "}", n) +
+           "]->(" + right + ") RETURN a";
 }
 
-// A property map of `n` numbered keys: "{zq0x: 1, zq1x: 1, ...}".
-std::string key_map(int n, const std::string& after) {
+// "MATCH (a:Person)-[r:T0|T1...]->(b:Movie) {clause} {item(0)}, {item(1)}, ...".
+std::string through_variable(int n, const std::string& clause,
+                             const std::function<std::string(int)>& item) {
     return repeat(
-        " {", [&](int i) { return numbered("zq", i, after + ": 1"); }, ", ", "}", n);
+               "MATCH (a:Person)-[r:", [](int i) { return numbered("T", i); }, "|",
+               "]->(b:Movie) " + clause + " ", n) +
+           repeat("", item, ", ", "", n);
 }
 
 struct Shape {
@@ -223,49 +230,33 @@ INSTANTIATE_TEST_SUITE_P(
         // fitting no type; one type with every key; and keys read through a variable, close to
         // the first type's key, close to none, or known.
         Shape{"types_with_no_key_of_the_map",
-              [](int n) {
-                  return types_then("MATCH (a:Person)-[:", "S", n, "") + key_map(n, "x") +
-                         "]->(b:Movie) RETURN a";
-              },
+              [](int n) { return types_with_keys("a:Person", "S", n, "", "x", "b:Movie"); },
               many_types_schema},
         Shape{"types_with_one_key_of_the_map",
-              [](int n) {
-                  return types_then("MATCH (a:Person)-[:", "T", n, "") + key_map(n, "x") +
-                         "]->(b:Movie) RETURN a";
-              },
+              [](int n) { return types_with_keys("a:Person", "T", n, "", "x", "b:Movie"); },
               many_types_schema},
         Shape{"types_fitting_no_end",
-              [](int n) {
-                  return types_then("MATCH (a:Movie)-[:", "T", n, "") + key_map(n, "y") +
-                         "]->(b:Person) RETURN a";
-              },
+              [](int n) { return types_with_keys("a:Movie", "T", n, "", "y", "b:Person"); },
               many_types_schema},
         Shape{"one_type_with_every_key",
-              [](int n) {
-                  return types_then("MATCH (a:Person)-[:", "T", n, "|EVERY") + key_map(n, "x") +
-                         "]->(b:Movie) RETURN a";
-              },
+              [](int n) { return types_with_keys("a:Person", "T", n, "|EVERY", "x", "b:Movie"); },
               many_types_schema},
         Shape{"keys_read_through_a_variable_of_many_types",
               [](int n) {
-                  return types_then("MATCH (a:Person)-[r:", "T", n, "]->(b:Movie) RETURN ") +
-                         repeat(
-                             "", [](int i) { return numbered("r.zq", i, "y"); }, ", ", "", n);
+                  return through_variable(n, "RETURN",
+                                          [](int i) { return numbered("r.zq", i, "y"); });
               },
               many_types_schema},
         Shape{"far_keys_read_through_a_variable_of_many_types",
               [](int n) {
-                  return types_then("MATCH (a:Person)-[r:", "T", n, "]->(b:Movie) RETURN ") +
-                         repeat(
-                             "", [](int i) { return numbered("r.far_from_every_key", i); }, ", ",
-                             "", n);
+                  return through_variable(
+                      n, "RETURN", [](int i) { return numbered("r.far_from_every_key", i); });
               },
               many_types_schema},
-        Shape{"known_keys_read_through_a_variable_of_many_types",
+        Shape{"known_keys_written_through_a_variable_of_many_types",
               [](int n) {
-                  return types_then("MATCH (a:Person)-[r:", "T", n, "]->(b:Movie) SET ") +
-                         repeat(
-                             "", [](int i) { return numbered("r.zq", i, "x = 1"); }, ", ", "", n);
+                  return through_variable(n, "SET",
+                                          [](int i) { return numbered("r.zq", i, "x = 1"); });
               },
               many_types_schema}),
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
