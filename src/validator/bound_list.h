@@ -103,7 +103,9 @@ class BoundList {
                 link.summary = summarize(link.names.items());
                 link.summarized = link.names.size();
             }
-            if (f(*link.summary)) return;
+            const std::shared_ptr<const KnownBoundNames> summary =
+                link.summary;  // f may look again
+            if (f(*summary)) return;
         }
     }
 

@@ -85,31 +85,33 @@ const KnownType* TypeFit::choose_standing(ValidationContext& context) const {
         if (candidate(type) && (!fewest || type.lacking < fewest->lacking)) fewest = &type;
     }
     if (fewest->lacking == 0) return fewest;
-    std::vector<const KnownType*> tied;
-    for (const KnownType& type : known_) {
-        if (candidate(type) && type.lacking == fewest->lacking) tied.push_back(&type);
-    }
-    if (tied.size() == 1) return fewest;
+    auto is_tied = [&](const KnownType& t) { return candidate(t) && t.lacking == fewest->lacking; };
+    const auto tied = std::count_if(known_.begin(), known_.end(), is_tied);
+    if (tied == 1) return fewest;
     // Two types search their own keys, key by key; more share one search per key over all
     // their keys at once, which costs the same whatever the number of types.
-    if (tied.size() == 2) {
-        for (const KnownType* type : tied) {
-            if (offers_suggestion(context, *type)) return type;
+    if (tied == 2) {
+        for (const KnownType& type : known_) {
+            if (is_tied(type) && offers_suggestion(context, type)) return &type;
         }
         return fewest;
     }
+    std::vector<const KnownType*> types;
     std::vector<const PropertySet*> keys;
-    keys.reserve(tied.size());
-    for (const KnownType* type : tied) keys.push_back(&type->def->property_set);
+    for (const KnownType& type : known_) {
+        if (!is_tied(type)) continue;
+        types.push_back(&type);
+        keys.push_back(&type.def->property_set);
+    }
     const TypeKeys tied_keys(keys);
-    std::size_t first = tied.size();
+    std::size_t first = types.size();
     for (const auto& entry : *map_) {
         const std::string& key = entry.first;
         first = tied_keys.first_close(
-            key, first, [&](std::size_t t) { return !tied[t]->def->property_set.contains(key); });
+            key, first, [&](std::size_t t) { return !types[t]->def->property_set.contains(key); });
         if (first == 0) break;
     }
-    return first < tied.size() ? tied[first] : fewest;
+    return first < types.size() ? types[first] : fewest;
 }
 
 bool TypeFit::offers_suggestion(ValidationContext& context, const KnownType& type) const {

@@ -8,6 +8,7 @@
 namespace tarnwick {
 
 TypeKeys::TypeKeys(std::span<const PropertySet* const> types)
+    // The list is made last, from the keys that the members declared before it number.
     : list_([&] {
           // Numbered at first sight, so a key's number follows the first type that has it.
           std::vector<std::pair<std::string_view, std::uint32_t>> keys;
