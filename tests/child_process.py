@@ -13,9 +13,10 @@ import subprocess
 import sys
 
 
-def run_child(*args, env=None, timeout=None, cwd=None, unlimited_stack=False):
+def run_child(*args, env=None, timeout=None, cwd=None, unlimited_stack=False, input=None):
     """Runs this interpreter with `args` (["-c", code], a script, ["-m", module, ...]) and
-    gives the finished process, its output captured as text. With `unlimited_stack` the
+    gives the finished process, its output captured as text; `input`, a text, is its standard
+    input. With `unlimited_stack` the
     child starts with no stack size limit (set before it starts: the limit shapes its
     address space)."""
     environment = {k: v for k, v in os.environ.items() if not k.startswith("TARNWICK_")}
@@ -25,4 +26,4 @@ def run_child(*args, env=None, timeout=None, cwd=None, unlimited_stack=False):
     if unlimited_stack:
         command = ["bash", "-c", 'ulimit -s unlimited && exec "$@"', "bash", *command]
     return subprocess.run(command, env=environment, cwd=cwd, capture_output=True, text=True,
-                          timeout=timeout)
+                          timeout=timeout, input=input)

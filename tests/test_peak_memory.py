@@ -75,14 +75,17 @@ DENSE = [
      lambda k: (0, NESTING)),  # a W201 per MATCH
 ]
 
+# Reads {"query", "nodes", "relationships", "entry"} as JSON on its standard input.
 DENSE_CHILD = """
 import ctypes, json, re, sys, _tarnwick as t
 def status(field):
     with open("/proc/self/status") as f:
         return int(re.search(field + r":\\s+(\\d+)", f.read()).group(1)) * 1024
-head, item, tail, size, entry = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
-query = head + item * (size // len(item)) + tail
-v = t.Tarnwick(t.Schema({"Person": ["name"]}, {}))
+given = json.load(sys.stdin)
+query, entry = given["query"], given["entry"]
+relationships = {name: tuple(end) for name, end in given["relationships"].items()}
+v = t.Tarnwick(t.Schema(given["nodes"], relationships))
+del given, relationships
 v.validate("RETURN 1"); v.validate_batch(["RETURN 1"]); t.parse_query("RETURN 1")
 call = {"validate": lambda: v.validate(query),
         "validate_batch": lambda: v.validate_batch([query])[0],
@@ -99,17 +102,77 @@ print(json.dumps(out))
 """
 
 
-@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="VmHWM and clear_refs of Linux")
-@pytest.mark.skipif("asan" in os.environ.get("LD_PRELOAD", ""),
-                    reason="the sanitizer's shadow memory and quarantine swamp the figure")
-@pytest.mark.parametrize("entry", ["validate", "validate_batch", "parse_query"])
-@pytest.mark.parametrize("name,head,item,tail,bound,findings", DENSE, ids=[s[0] for s in DENSE])
-def test_dense_text_peak_memory_per_byte(name, head, item, tail, bound, findings, entry):
-    done = run_child("-c", DENSE_CHILD, head, item, tail, str(DENSE_SIZE), entry, timeout=600)
+def dense_peak(query, nodes, relationships, entry, findings):
+    """Runs `entry` on `query` in a fresh interpreter; checks the findings, gives bytes a byte."""
+    given = {"query": query, "nodes": nodes, "relationships": relationships, "entry": entry}
+    done = run_child("-c", DENSE_CHILD, input=json.dumps(given), timeout=600)
     assert done.returncode == 0, done.stderr[-2000:]
     out = json.loads(done.stdout)
-    errors, warnings = findings(DENSE_SIZE // len(item))
+    errors, warnings = findings
     assert out["valid"] == (errors == 0 or entry == "parse_query")
     if entry != "parse_query":
         assert out["findings"] == [errors, warnings]
-    assert out["per_byte"] < bound, f"{name} {entry}: {out['per_byte']:.0f} bytes a byte"
+    return out["per_byte"]
+
+
+linux_only = pytest.mark.skipif(not sys.platform.startswith("linux"),
+                                reason="VmHWM and clear_refs of Linux")
+without_sanitizer = pytest.mark.skipif(
+    "asan" in os.environ.get("LD_PRELOAD", ""),
+    reason="the sanitizer's shadow memory and quarantine swamp the figure")
+
+
+@linux_only
+@without_sanitizer
+@pytest.mark.parametrize("entry", ["validate", "validate_batch", "parse_query"])
+@pytest.mark.parametrize("name,head,item,tail,bound,findings", DENSE, ids=[s[0] for s in DENSE])
+def test_dense_text_peak_memory_per_byte(name, head, item, tail, bound, findings, entry):
+    query = head + item * (DENSE_SIZE // len(item)) + tail
+    per_byte = dense_peak(query, {"Person": ["name"]}, {}, entry,
+                          findings(DENSE_SIZE // len(item)))
+    assert per_byte < bound, f"{name} {entry}: {per_byte:.0f} bytes a byte"
+
+
+# Many relationship types written on one relationship against a map of as many keys, or read
+# through its variable: Tn from Person to Movie with the key zqnx, Sn with the key since, EVERY
+# with all the zq keys. About a megabyte of text each.
+TYPES = 50_000
+TYPE_NODES = {"Person": ["name", "age"], "Movie": ["title"]}
+TYPE_RELATIONSHIPS = {
+    **{f"T{i}": ["Person", "Movie", [f"zq{i}x"]] for i in range(TYPES)},
+    **{f"S{i}": ["Person", "Movie", ["since"]] for i in range(TYPES)},
+    "EVERY": ["Person", "Movie", [f"zq{i}x" for i in range(TYPES)]],
+}
+
+
+def written_types(name, more=""):
+    return "|".join(f"{name}{i}" for i in range(TYPES)) + more
+
+
+ZQ_MAP = "{" + ",".join(f"zq{i}x:1" for i in range(TYPES)) + "}"
+ZQ_READS = ",".join(f"r.zq{i}y" for i in range(TYPES))
+
+# name, query, bound, (errors, warnings)
+SEVERAL_TYPES = [
+    ("no_type_has_a_key", f"MATCH (a:Person)-[:{written_types('S')} {ZQ_MAP}]->(b:Movie) RETURN a",
+     FINDING_BOUND, (TYPES, 0)),
+    ("each_type_has_one_key",
+     f"MATCH (a:Person)-[:{written_types('T')} {ZQ_MAP}]->(b:Movie) RETURN a",
+     FINDING_BOUND, (TYPES - 1, 0)),
+    ("one_type_has_every_key",
+     f"MATCH (a:Person)-[:{written_types('T', '|EVERY')} {ZQ_MAP}]->(b:Movie) RETURN a",
+     DENSE_BOUND, (0, 0)),
+    ("keys_read_through_a_variable",
+     f"MATCH (a:Person)-[r:{written_types('T')}]->(b:Movie) RETURN {ZQ_READS}",
+     FINDING_BOUND, (TYPES, 0)),
+]
+
+
+@linux_only
+@without_sanitizer
+@pytest.mark.parametrize("entry", ["validate", "validate_batch", "parse_query"])
+@pytest.mark.parametrize("name,query,bound,findings", SEVERAL_TYPES,
+                         ids=[s[0] for s in SEVERAL_TYPES])
+def test_several_types_peak_memory_per_byte(name, query, bound, findings, entry):
+    per_byte = dense_peak(query, TYPE_NODES, TYPE_RELATIONSHIPS, entry, findings)
+    assert per_byte < bound, f"{name} {entry}: {per_byte:.0f} bytes a byte"

@@ -2,11 +2,6 @@
 
 namespace tarnwick {
 
-namespace {
-// A chain longer than this is flattened into one link when it next grows.
-constexpr std::size_t kMaxDepth = 16;
-}  // namespace
-
 bool BoundList::holds(const BoundName& bound) const {
     std::uint64_t steps = 0;
     const bool held = [&] {
@@ -42,10 +37,6 @@ void BoundList::append(const BoundName& bound) {
         } else if (tail_) {
             link->parent = tail_;
             link->depth = tail_->depth + 1;
-        }
-        if (tail_) {
-            link->known = tail_->known;
-            link->scanned = tail_->scanned;
         }
         link->total = tail_ ? tail_->total : link->names.size();
         tail_ = std::move(link);

@@ -15,6 +15,8 @@
 
 namespace tarnwick {
 
+struct KnownBoundNames;  // what the schema knows of a link's names (known_bound_names.h)
+
 // One label or type a variable was bound with. The kind says which: a name the schema has both
 // as a label and as a type is read the way the variable was bound.
 struct BoundName {
@@ -38,6 +40,8 @@ struct BoundNameHash {
 class BoundList {
   public:
     static constexpr std::size_t kInPlace = 3;
+    // A chain of more links than this is flattened into one link when it next grows.
+    static constexpr std::size_t kMaxDepth = 16;
 
     BoundList() = default;
 
@@ -82,31 +86,38 @@ class BoundList {
         for_each_from(0, f);
     }
 
-    // The names `is_known` accepts, in order. Worked out once per name and kept with the names
-    // (shared by the copies, so a projection does not start over); `is_known` must give the
-    // same answer for the list's whole life, as the schema does. For lists longer than
-    // kInPlace only (a shorter one is cheaper to read as it is).
-    template <class Known>
-    const std::vector<BoundName>& known_names(Known&& is_known) const {
-        static const std::vector<BoundName> none;
-        if (!tail_) return none;
-        Link& tail = *tail_;
-        for_each_from(tail.scanned, [&](const BoundName& name) {
-            if (is_known(name)) tail.known.push_back(name);
-        });
-        WorkMeter::count(tail.total - tail.scanned);
-        tail.scanned = tail.total;
-        return tail.known;
+    // Calls f(summary) for each link of the list, oldest first, until f returns true: `summary`
+    // is what `summarize(names)` made of the link's own names, made on first need and kept with
+    // the link, so the copies that share a link share its summary, and a list grown by a link
+    // sums up only the new one. For lists longer than kInPlace only (a shorter one is cheaper to
+    // read as it is).
+    template <class Summarize, class F>
+    void each_link_summary(Summarize&& summarize, F&& f) const {
+        std::array<const Link*, kMaxDepth> links;
+        std::size_t count = 0;
+        for (const Link* link = tail_.get(); link; link = link->parent.get()) links[count++] = link;
+        while (count > 0) {
+            const Link& link = *links[--count];
+            if (!link.summary || link.summarized != link.names.size()) {
+                WorkMeter::count(link.names.size());
+                link.summary = summarize(link.names.items());
+                link.summarized = link.names.size();
+            }
+            const std::shared_ptr<const KnownBoundNames> summary =
+                link.summary;  // f may look again
+            if (f(*summary)) return;
+        }
     }
 
   private:
     struct Link {
         std::shared_ptr<const Link> parent;
         IndexedVector<BoundName, std::identity, BoundNameHash> names;  // this link's own names
-        std::size_t total = 0;         // names up to and with this link
-        std::size_t depth = 1;         // links up to and with this one
-        std::vector<BoundName> known;  // see known_names
-        std::size_t scanned = 0;
+        std::size_t total = 0;  // names up to and with this link
+        std::size_t depth = 1;  // links up to and with this one
+        // See each_link_summary; a link shared by other lists is read only, the summary aside.
+        mutable std::shared_ptr<const KnownBoundNames> summary;
+        mutable std::size_t summarized = 0;  // the names it was made of
     };
 
     std::shared_ptr<Link> tail_;  // once the list has outgrown the names held in place

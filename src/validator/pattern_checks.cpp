@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "validator/known_bound_names.h"
 #include "validator/name_sites.h"
 #include "validator/seen_names.h"
 #include "validator/type_fit.h"
@@ -55,12 +58,11 @@ const VariableType& reported_type(ValidationContext& context,
     return types.front();
 }
 
-// The known types of one relationship: when none fits it whole, the findings of the type that
-// stands for it, as if it were written alone (its unknown keys, then its endpoints).
-void check_known_types(ValidationContext& context, const TypeFit& fit,
-                       const RelationshipPattern& relationship) {
+// When no known type fits a relationship whole, the findings of the type that stands for it, as
+// if it were written alone (its unknown keys, then its endpoints).
+void check_standing_type(ValidationContext& context, const TypeFit& fit,
+                         const RelationshipPattern& relationship) {
     const KnownType* type = fit.standing();
-    if (!type) return;
     if (const Properties::Map* map = fit.map()) {
         for (const auto& map_entry : *map) {
             const std::string& key = map_entry.first;
@@ -119,18 +121,19 @@ void check_relationship_pattern(ValidationContext& context, const RelationshipPa
                                 const std::vector<WrittenName>& left_labels,
                                 const std::vector<WrittenName>& right_labels) {
     // A pattern [:A|B] matches a relationship of any one of its types, so the known types are
-    // checked together. Those checks run at the turn of the first known type, which keeps the
-    // order of a single-type pattern.
-    bool checked_known = false;
-    for (const WrittenName& type : relationship.types) {
+    // weighed together, once the first of them is met. The findings of the type that stands for
+    // them come where that type is written, among the unknown types' findings.
+    std::optional<TypeFit> fit;
+    for (std::size_t at = 0; at < relationship.types.size(); ++at) {
+        const WrittenName& type = relationship.types[at];
         if (!context.schema.has_rel_type(type.text)) {
             push_unknown_name(context, DiagnosticCode::UnknownRelType,
                               "Unknown relationship type: ", name_at(type), NameList::rel_types());
-        } else if (!checked_known) {
-            checked_known = true;
-            check_known_types(context, TypeFit(context, relationship, left_labels, right_labels),
-                              relationship);
+            continue;
         }
+        if (!fit) fit.emplace(context, relationship, left_labels, right_labels);
+        const KnownType* standing = fit->standing();
+        if (standing && standing->written == at) check_standing_type(context, *fit, relationship);
     }
 }
 
@@ -144,46 +147,49 @@ void check_pattern_element(ValidationContext& context, const PatternElement& ele
     }
 }
 
-void check_property_on_variable(ValidationContext& context, std::string_view variable,
-                                std::span<const NameAt> keys) {
-    const ScopeLayer::Entry* entry = context.scope.find_entry(variable);
-    if (!entry) return;
-    const BoundList& list = entry->list;  // the checks below never change the scope
-    // Only the names the schema has can raise anything. A long list keeps them, found once per
-    // bound name; a short one is read as it is.
-    auto each_name = [&](auto&& f) {
-        if (list.size() <= 8) {
-            list.for_each(f);
-            return;
-        }
-        auto is_known = [&](const BoundName& name) {
-            return name.relationship ? context.schema.has_rel_type(name.name)
-                                     : context.schema.has_node_label(name.name);
-        };
-        for (const BoundName& name : list.known_names(is_known)) f(name);
-    };
+namespace {
+
+void check_label_keys(ValidationContext& context, std::string_view variable, std::string_view label,
+                      const PropertySet& properties, std::span<const NameAt> keys) {
+    for (const NameAt& key : keys) {
+        if (properties.contains(key.name)) continue;
+        std::string head = quoted_key_head(key.name);
+        head += "on variable '";
+        head += variable;
+        head += "' with label :";
+        head += label;
+        push_unknown_property(context, DiagnosticCode::UnknownNodePropertyOnVar, std::move(head),
+                              key, NameList::node_properties(label));
+    }
+}
+
+void push_unknown_key_of_types(ValidationContext& context, std::string_view variable,
+                               const NameAt& key, std::string_view type) {
+    std::string head = quoted_key_head(key.name);
+    head += "on variable '";
+    head += variable;
+    head += "' with relationship type :";
+    head += type;
+    push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head), key,
+                          NameList::rel_properties(type));
+}
+
+// A short list, read as it is.
+void check_keys_on_short_list(ValidationContext& context, std::string_view variable,
+                              const BoundList& list, std::span<const NameAt> keys) {
+    WorkMeter::count(list.size() * (keys.size() + 1));  // two walks, and one per key at most
     std::vector<VariableType> types;  // the relationship types of the list the schema knows
-    each_name([&](const BoundName& name) {
+    list.for_each([&](const BoundName& name) {
         if (!name.relationship) return;
         if (const RelationshipDef* def = context.schema.find_relationship(name.name)) {
             types.push_back({name.name, def});
         }
     });
     bool checked_types = false;
-    each_name([&](const BoundName& name) {
+    list.for_each([&](const BoundName& name) {
         if (!name.relationship) {
             const PropertySet* properties = context.schema.find_node(name.name);
-            if (!properties) return;
-            for (const NameAt& key : keys) {
-                if (properties->contains(key.name)) continue;
-                std::string head = quoted_key_head(key.name);
-                head += "on variable '";
-                head += variable;
-                head += "' with label :";
-                head += name.name;
-                push_unknown_property(context, DiagnosticCode::UnknownNodePropertyOnVar,
-                                      std::move(head), key, NameList::node_properties(name.name));
-            }
+            if (properties) check_label_keys(context, variable, name.name, *properties, keys);
             return;
         }
         // A relationship has one of its types: a key is unknown only when no known type it is
@@ -194,17 +200,69 @@ void check_property_on_variable(ValidationContext& context, std::string_view var
             bool known = std::any_of(types.begin(), types.end(), [&](const VariableType& t) {
                 return t.def->property_set.contains(key.name);
             });
-            if (known) continue;
-            const VariableType& type = reported_type(context, types, key.name);
-            std::string head = quoted_key_head(key.name);
-            head += "on variable '";
-            head += variable;
-            head += "' with relationship type :";
-            head += type.name;
-            push_unknown_property(context, DiagnosticCode::UnknownRelPropertyOnVar, std::move(head),
-                                  key, NameList::rel_properties(type.name));
+            if (!known) {
+                push_unknown_key_of_types(context, variable, key,
+                                          reported_type(context, types, key.name).name);
+            }
         }
     });
+}
+
+// A long list, read through what each of its links knows: a key is looked up and searched once
+// for all the types of a link, so the work per key does not grow with the list.
+void check_keys_on_long_list(ValidationContext& context, std::string_view variable,
+                             const BoundList& list, std::span<const NameAt> keys) {
+    auto summarize = [&](const std::vector<BoundName>& names) {
+        return std::make_shared<const KnownBoundNames>(context.schema, names);
+    };
+    auto any_type = [](std::size_t) { return true; };
+    auto check_types = [&] {
+        for (const NameAt& key : keys) {
+            bool known = false;
+            list.each_link_summary(summarize, [&](const KnownBoundNames& link) {
+                return known = link.keys.any_has(key.name);
+            });
+            if (known) continue;
+            // As `reported_type`: the first type with a close key, else the first type.
+            std::optional<std::string_view> first, closer;
+            list.each_link_summary(summarize, [&](const KnownBoundNames& link) {
+                if (link.types.empty()) return false;
+                if (!first) first = link.types.front();
+                const std::size_t at = link.keys.first_close(key.name, link.types.size(), any_type);
+                if (at < link.types.size()) closer = link.types[at];
+                return closer.has_value();
+            });
+            push_unknown_key_of_types(context, variable, key, closer ? *closer : *first);
+        }
+    };
+    // In bound order: each label's keys, and the types' keys where the first type was bound.
+    bool checked_types = false;
+    list.each_link_summary(summarize, [&](const KnownBoundNames& link) {
+        for (std::size_t i = 0; i <= link.labels.size(); ++i) {
+            if (!checked_types && !link.types.empty() && i == link.labels_before_types) {
+                checked_types = true;
+                check_types();
+            }
+            if (i == link.labels.size()) break;
+            const auto& [label, properties] = link.labels[i];
+            check_label_keys(context, variable, label, *properties, keys);
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+void check_property_on_variable(ValidationContext& context, std::string_view variable,
+                                std::span<const NameAt> keys) {
+    const ScopeLayer::Entry* entry = context.scope.find_entry(variable);
+    if (!entry) return;
+    const BoundList& list = entry->list;  // the checks below never change the scope
+    if (list.size() <= 8) {
+        check_keys_on_short_list(context, variable, list, keys);
+    } else {
+        check_keys_on_long_list(context, variable, list, keys);
+    }
 }
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/lowercase.h"
+#include "validator/work_meter.h"
 
 namespace tarnwick {
 namespace {
@@ -90,7 +91,7 @@ struct Pattern {
 
 // Candidates whose distance is worked out together: independent columns keep the processor
 // busy while each waits on its own carries.
-constexpr std::size_t kLanes = 4;
+constexpr std::size_t kLanes = CandidateList::kLanes;
 using Lanes = std::array<std::size_t, kLanes>;
 
 // Levenshtein distances over bytes from a pattern of 1 to 64 bytes to `texts`, all `n` bytes
@@ -225,7 +226,24 @@ CandidateList::CandidateList(
     groups_.push_back(Group{0, ranks_.size(), lowered_.size()});
 }
 
+std::size_t CandidateList::next_batch(std::uint64_t signature, const Group& group, std::size_t& e,
+                                      std::size_t stop, std::size_t limit,
+                                      std::array<std::size_t, kLanes>& batch,
+                                      std::array<const char*, kLanes>& texts) const {
+    std::size_t count = 0;
+    while (count < kLanes) {
+        const std::size_t from = e;
+        e = first_within(signatures_.data(), e, stop, signature, limit);
+        WorkMeter::count(e - from + 1);
+        if (e == stop) break;
+        texts[count] = lowered_.data() + group.offset + (e - group.begin) * group.length;
+        batch[count++] = e++;
+    }
+    return count;
+}
+
 std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const {
+    WorkMeter::count();  // a search, however few candidates it reaches
     const std::string lower = unicode_lower(name);
     const Pattern pattern(lower);
     const std::size_t length = lower.size();
@@ -269,13 +287,8 @@ std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const
             // The next few candidates whose signature alone does not prove them too far.
             std::array<std::size_t, kLanes> batch;
             std::array<const char*, kLanes> texts;
-            std::size_t count = 0;
-            while (count < kLanes) {
-                e = first_within(signatures_.data(), e, stop, pattern.signature, limit);
-                if (e == stop) break;
-                texts[count] = lowered_.data() + here.offset + (e - here.begin) * here.length;
-                batch[count++] = e++;
-            }
+            const std::size_t count =
+                next_batch(pattern.signature, here, e, stop, limit, batch, texts);
             if (count == 0) {
                 if (stop == end) break;
                 continue;
@@ -295,6 +308,43 @@ std::optional<std::uint32_t> CandidateList::closest(std::string_view name) const
         }
     }
     return found;
+}
+
+void CandidateList::each_close(std::string_view name, std::uint32_t limit,
+                               const std::function<std::uint32_t(std::uint32_t)>& near) const {
+    WorkMeter::count();
+    const std::string lower = unicode_lower(name);
+    const Pattern pattern(lower);
+    const std::size_t length = lower.size();
+    const std::size_t shortest = length > kMaxDistance ? length - kMaxDistance : 0;
+    const auto real_end = groups_.end() - 1;
+    auto group = std::lower_bound(groups_.begin(), real_end, shortest,
+                                  [](const Group& g, std::size_t l) { return g.length < l; });
+    for (; group != real_end && group->length <= length + kMaxDistance; ++group) {
+        const auto rank_begin = ranks_.begin() + static_cast<std::ptrdiff_t>(group->begin);
+        const auto rank_end = ranks_.begin() + static_cast<std::ptrdiff_t>((group + 1)->begin);
+        // The entries below the limit: a group holds its entries in list order.
+        auto stop_at = [&] {
+            return static_cast<std::size_t>(std::lower_bound(rank_begin, rank_end, limit) -
+                                            ranks_.begin());
+        };
+        std::size_t stop = stop_at();
+        std::size_t e = group->begin;
+        while (e < stop) {
+            std::array<std::size_t, kLanes> batch;
+            std::array<const char*, kLanes> texts;
+            const std::size_t count =
+                next_batch(pattern.signature, *group, e, stop, kMaxDistance, batch, texts);
+            if (count == 0) break;
+            Lanes distances;
+            bounded_distances(pattern, texts, count, group->length, kMaxDistance, distances);
+            for (std::size_t l = 0; l < count; ++l) {
+                if (distances[l] > kMaxDistance || ranks_[batch[l]] >= limit) continue;
+                limit = near(ids_[batch[l]]);
+            }
+            stop = std::min(stop, stop_at());
+        }
+    }
 }
 
 std::optional<std::string_view> closest_name(std::string_view name,

@@ -1,7 +1,9 @@
 // "Did you mean" search over a sorted candidate list, and the suggestions built from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,11 +28,20 @@ std::optional<std::string_view> closest_name(std::string_view name,
 // made, so any number of threads may search it at once.
 class CandidateList {
   public:
+    // How many candidates have their distances worked out together.
+    static constexpr std::size_t kLanes = 4;
+
     // `candidates` in list order, each with the number the search gives back for it.
     explicit CandidateList(std::span<const std::pair<std::string_view, std::uint32_t>> candidates);
 
     // The number of the candidate `closest_name` would pick from the list, or nothing.
     std::optional<std::uint32_t> closest(std::string_view name) const;
+
+    // Calls `near(number)` for each candidate that `closest` could pick for `name`, being close
+    // enough, whose place in list order is below `limit`; `near` gives the limit from then on.
+    // Candidates of one length come in list order.
+    void each_close(std::string_view name, std::uint32_t limit,
+                    const std::function<std::uint32_t(std::uint32_t)>& near) const;
 
   private:
     // The entries of one lower-cased length: `begin` up to the next group's `begin`, their
@@ -40,6 +51,13 @@ class CandidateList {
         std::size_t begin;
         std::size_t offset;
     };
+
+    // From entry `e` of `group` on, up to `stop`, the next few (up to kLanes) whose signature alone
+    // does not put them more than `limit` edits away: their entries and texts; `e` moves past.
+    std::size_t next_batch(std::uint64_t signature, const Group& group, std::size_t& e,
+                           std::size_t stop, std::size_t limit,
+                           std::array<std::size_t, kLanes>& batch,
+                           std::array<const char*, kLanes>& texts) const;
 
     // Entries by length, then list order; a signature tells which byte values a text holds.
     std::string lowered_;

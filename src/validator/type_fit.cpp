@@ -1,7 +1,10 @@
 #include "validator/type_fit.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "validator/type_keys.h"
 #include "validator/work_meter.h"
 
 namespace tarnwick {
@@ -28,6 +31,20 @@ const Properties::Map* map_of(const RelationshipPattern& relationship) {
     return relationship.properties ? relationship.properties->map() : nullptr;
 }
 
+// How many keys of the map the type has, walking the smaller of the two: a long map costs no
+// more per type than the type's own keys.
+std::size_t keys_in_common(const PropertySet& keys, const Properties::Map& map) {
+    std::size_t common = 0;
+    if (keys.size() < map.size()) {
+        WorkMeter::count(keys.size());
+        for (const std::string& key : keys) common += map.contains(key);
+    } else {
+        WorkMeter::count(map.size());
+        for (const auto& entry : map) common += keys.contains(entry.first);
+    }
+    return common;
+}
+
 }  // namespace
 
 TypeFit::TypeFit(ValidationContext& context, const RelationshipPattern& relationship,
@@ -40,10 +57,11 @@ TypeFit::TypeFit(ValidationContext& context, const RelationshipPattern& relation
               relationship.direction == Direction::Outgoing ? right_labels : left_labels),
       map_(map_of(relationship)) {
     SeenNames seen;
-    for (const WrittenName& type : relationship.types) {
-        const RelationshipDef* def = context.schema.find_relationship(type.text);
-        if (def && (relationship.types.size() == 1 || seen.insert(type.text))) {
-            known_.push_back({type.text, def});
+    for (std::size_t at = 0; at < relationship.types.size(); ++at) {
+        const std::string_view type = relationship.types[at].text;
+        const RelationshipDef* def = context.schema.find_relationship(type);
+        if (def && (relationship.types.size() == 1 || seen.insert(type))) {
+            known_.push_back({type, def, at});
         }
     }
     bool any_fits = known_.empty();
@@ -51,12 +69,7 @@ TypeFit::TypeFit(ValidationContext& context, const RelationshipPattern& relation
         WorkMeter::count();
         type.ends_fit = !directed_ || (!source_.refuses(type.def->src_label) &&
                                        !target_.refuses(type.def->tgt_label));
-        if (map_) {
-            WorkMeter::count(map_->size());
-            for (const auto& entry : *map_) {
-                if (!type.def->property_set.contains(entry.first)) ++type.lacking;
-            }
-        }
+        if (map_) type.lacking = map_->size() - keys_in_common(type.def->property_set, *map_);
         any_fits = any_fits || (type.ends_fit && type.lacking == 0);
     }
     if (!any_fits) standing_ = choose_standing(context);
@@ -71,13 +84,33 @@ const KnownType* TypeFit::choose_standing(ValidationContext& context) const {
         if (candidate(type) && (!fewest || type.lacking < fewest->lacking)) fewest = &type;
     }
     if (fewest->lacking == 0) return fewest;
-    for (const KnownType& type : known_) {
-        if (candidate(type) && type.lacking == fewest->lacking &&
-            offers_suggestion(context, type)) {
-            return &type;
+    auto is_tied = [&](const KnownType& t) { return candidate(t) && t.lacking == fewest->lacking; };
+    const auto tied = std::count_if(known_.begin(), known_.end(), is_tied);
+    if (tied == 1) return fewest;
+    // Two types search their own keys, key by key; more share one search per key over all
+    // their keys at once, which costs the same whatever the number of types.
+    if (tied == 2) {
+        for (const KnownType& type : known_) {
+            if (is_tied(type) && offers_suggestion(context, type)) return &type;
         }
+        return fewest;
     }
-    return fewest;
+    std::vector<const KnownType*> types;
+    std::vector<const PropertySet*> keys;
+    for (const KnownType& type : known_) {
+        if (!is_tied(type)) continue;
+        types.push_back(&type);
+        keys.push_back(&type.def->property_set);
+    }
+    const TypeKeys tied_keys(keys);
+    std::size_t first = types.size();
+    for (const auto& entry : *map_) {
+        const std::string& key = entry.first;
+        first = tied_keys.first_close(
+            key, first, [&](std::size_t t) { return !types[t]->def->property_set.contains(key); });
+        if (first == 0) break;
+    }
+    return first < types.size() ? types[first] : fewest;
 }
 
 bool TypeFit::offers_suggestion(ValidationContext& context, const KnownType& type) const {

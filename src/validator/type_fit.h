@@ -33,6 +33,7 @@ class EndpointLabels {
 struct KnownType {
     std::string_view name;
     const RelationshipDef* def;
+    std::size_t written;      // where the type is first written among the relationship's types
     bool ends_fit = true;     // passes both endpoint tests
     std::size_t lacking = 0;  // keys of the property map the type does not have
 };

@@ -19,12 +19,13 @@ using testing_support::people_movies_robots;
 
 // The work of checking `query` in a fresh context; `meanwhile` runs on another thread while
 // the context is alive.
-std::uint64_t work(const std::string& query, const std::function<void()>& meanwhile = {}) {
+std::uint64_t work(const std::string& query, const std::function<void()>& meanwhile = {},
+                   const Schema& schema = people_movies_robots()) {
     auto parsed = parse_for_validation(query);
     const Statement* statement = std::get_if<Statement>(&parsed);
     EXPECT_NE(statement, nullptr) << query;
     if (!statement) return 0;
-    ValidationContext context(people_movies_robots());
+    ValidationContext context(schema);
     if (meanwhile) std::thread(meanwhile).join();
     check_query(context, statement->query);
     return context.work();
@@ -74,9 +75,50 @@ std::string nested_grouping_withs(int depth, int n) {
            tail;
 }
 
+// Enough types for the larger size: Tn from Person to Movie with the one key zqnx, Sn likewise
+// with the key since, and EVERY with all the zq keys.
+const Schema& many_types_schema() {
+    static const Schema schema = [] {
+        Schema s;
+        s.set_node("Person", PropertySet{"name", "age"});
+        s.set_node("Movie", PropertySet{"title"});
+        PropertySet every;
+        for (int i = 0; i < 1200; ++i) {
+            s.set_relationship(numbered("T", i), "Person", "Movie",
+                               PropertySet{numbered("zq", i, "x")});
+            s.set_relationship(numbered("S", i), "Person", "Movie", PropertySet{"since"});
+            every.insert(numbered("zq", i, "x"));
+        }
+        s.set_relationship("EVERY", "Person", "Movie", std::move(every));
+        return s;
+    }();
+    return schema;
+}
+
+// "MATCH ({left})-[:{type}0|{type}1...{more} {zq0{key}: 1, zq1{key}: 1, ...}]->({right}) RETURN a".
+std::string types_with_keys(const std::string& left, const std::string& type, int n,
+                            const std::string& more, const std::string& key,
+                            const std::string& right) {
+    return repeat(
+               "MATCH (" + left + ")-[:", [&](int i) { return numbered(type, i); }, "|", more, n) +
+           repeat(
+               " {", [&](int i) { return numbered("zq", i, key + ": 1"); }, ", ", "}", n) +
+           "]->(" + right + ") RETURN a";
+}
+
+// "MATCH (a:Person)-[r:T0|T1...]->(b:Movie) {clause} {item(0)}, {item(1)}, ...".
+std::string through_variable(int n, const std::string& clause,
+                             const std::function<std::string(int)>& item) {
+    return repeat(
+               "MATCH (a:Person)-[r:", [](int i) { return numbered("T", i); }, "|",
+               "]->(b:Movie) " + clause + " ", n) +
+           repeat("", item, ", ", "", n);
+}
+
 struct Shape {
     const char* name;
     std::function<std::string(int)> query;
+    const Schema& (*schema)() = people_movies_robots;
 };
 
 std::ostream& operator<<(std::ostream& out, const Shape& s) { return out << s.name; }
@@ -84,8 +126,9 @@ std::ostream& operator<<(std::ostream& out, const Shape& s) { return out << s.na
 class LinearWorkTest : public testing::TestWithParam<Shape> {};
 
 TEST_P(LinearWorkTest, GrowsInProportion) {
-    const std::uint64_t small = work(GetParam().query(300));
-    const std::uint64_t large = work(GetParam().query(1200));
+    const Schema& schema = GetParam().schema();
+    const std::uint64_t small = work(GetParam().query(300), {}, schema);
+    const std::uint64_t large = work(GetParam().query(1200), {}, schema);
     EXPECT_GT(small, 0u);
     EXPECT_LE(large, 6 * small) << "small " << small << ", large " << large;
 }
@@ -181,7 +224,41 @@ INSTANTIATE_TEST_SUITE_P(
                          repeat(
                              "", [](int) { return std::string("WITH n ORDER BY n.age"); }, " ",
                              " RETURN n", n);
-              }}),
+              }},
+        // Several types against a map of as many keys: every type and key tied, so the
+        // reported type is searched for; each type with one key of the map, tied too; the ends
+        // fitting no type; one type with every key; and keys read through a variable, close to
+        // the first type's key, close to none, or known.
+        Shape{"types_with_no_key_of_the_map",
+              [](int n) { return types_with_keys("a:Person", "S", n, "", "x", "b:Movie"); },
+              many_types_schema},
+        Shape{"types_with_one_key_of_the_map",
+              [](int n) { return types_with_keys("a:Person", "T", n, "", "x", "b:Movie"); },
+              many_types_schema},
+        Shape{"types_fitting_no_end",
+              [](int n) { return types_with_keys("a:Movie", "T", n, "", "y", "b:Person"); },
+              many_types_schema},
+        Shape{"one_type_with_every_key",
+              [](int n) { return types_with_keys("a:Person", "T", n, "|EVERY", "x", "b:Movie"); },
+              many_types_schema},
+        Shape{"keys_read_through_a_variable_of_many_types",
+              [](int n) {
+                  return through_variable(n, "RETURN",
+                                          [](int i) { return numbered("r.zq", i, "y"); });
+              },
+              many_types_schema},
+        Shape{"far_keys_read_through_a_variable_of_many_types",
+              [](int n) {
+                  return through_variable(
+                      n, "RETURN", [](int i) { return numbered("r.far_from_every_key", i); });
+              },
+              many_types_schema},
+        Shape{"known_keys_written_through_a_variable_of_many_types",
+              [](int n) {
+                  return through_variable(n, "SET",
+                                          [](int i) { return numbered("r.zq", i, "x = 1"); });
+              },
+              many_types_schema}),
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 // A context measures the work of its own thread only, from when it was made.
