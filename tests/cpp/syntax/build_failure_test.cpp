@@ -346,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                      N{R::atom, {N{R::literal, {N{R::list_literal, {x_expr(), stray()}}}}}}},
         // the child picked by its rule
         UnknownChild{"return_clause", run<build_return_clause>,
-                     N{R::return_clause, {N{R::return_body, {N{R::return_items}}}, stray()}}}));
+                     N{R::return_clause, {N{R::return_body, {N{R::return_items}}}, stray()}}}),
+    testing_support::ByContent());
 
 }  // namespace
 }  // namespace tarnwick::testing
