@@ -6,20 +6,19 @@ batch runs in a fresh interpreter.
 import hashlib
 import json
 import os
-import subprocess
-import sys
 import textwrap
 import threading
 
 import pytest
 
-from schemas import MOVIES
-from test_validator import make_validator
+import _tarnwick as tw
+from child_process import run_child
+from schemas import MOVIES_WITH_DATES
 
 PRELUDE = textwrap.dedent(f"""
     import os, sys
     import _tarnwick as tw
-    NODES, RELATIONSHIPS = {MOVIES!r}
+    NODES, RELATIONSHIPS = {MOVIES_WITH_DATES!r}
     v = tw.Tarnwick(tw.Schema(NODES, RELATIONSHIPS))
 
     def pool_threads():
@@ -29,11 +28,8 @@ PRELUDE = textwrap.dedent(f"""
 
 
 def run_python(body, env=None, timeout=300, helpers=""):
-    environment = {k: val for k, val in os.environ.items() if not k.startswith("TARNWICK_")}
-    environment.update(env or {})
     code = PRELUDE + textwrap.dedent(helpers) + textwrap.dedent(body)
-    done = subprocess.run([sys.executable, "-c", code],
-                          env=environment, capture_output=True, text=True, timeout=timeout)
+    done = run_child("-c", code, env=env, timeout=timeout)
     assert done.returncode == 0, done.stderr
     return done.stdout.strip()
 
@@ -111,6 +107,18 @@ def test_pool_is_sized_once_by_the_first_batch(env, expected):
         print(first)
     """, env)
     assert out == str(expected)
+
+
+def test_a_child_takes_no_pool_setting_of_the_callers(monkeypatch):
+    # A size the caller's environment sets must not reach the children the tests start, which
+    # must import the module the caller imported.
+    monkeypatch.setenv("TARNWICK_NUM_THREADS", str(processors() + 1))
+    monkeypatch.setenv("TARNWICK_NUM_CPUS", str(processors() + 1))
+    out = run_python("""
+        v.validate_batch([])
+        print(pool_threads(), tw.__file__)
+    """)
+    assert out.split() == [str(processors()), tw.__file__]
 
 
 def test_pool_follows_the_cpu_affinity():
@@ -218,8 +226,8 @@ def test_deep_nesting_inside_a_batch_is_a_parse_error():
     assert out == "ok"
 
 
-def test_concurrent_batches_on_one_validator():
-    v = make_validator()
+def test_concurrent_batches_on_one_validator(movies_with_dates_validator):
+    v = movies_with_dates_validator
     queries = [TEMPLATES[i % len(TEMPLATES)].format(i=i) for i in range(300)]
     expected = [v.validate(q).to_dict() for q in queries]
     failures = []
@@ -367,17 +375,15 @@ LOW_MEMORY_CASES = (
 @pytest.mark.parametrize("started, margin, new_thread", LOW_MEMORY_CASES,
                          ids=[f"{'started' if s else 'unstarted'}-{m}MiB{'-new-thread' * t}"
                               for s, m, t in LOW_MEMORY_CASES])
-def test_a_batch_short_of_memory_gives_its_results_or_memory_error(started, margin, new_thread):
-    v = make_validator()
+def test_a_batch_short_of_memory_gives_its_results_or_memory_error(started, margin, new_thread,
+                                                                   movies_with_dates_validator):
+    v = movies_with_dates_validator
     reference = hashlib.sha256(
         "\n".join(v.validate(q).to_json() for q in LOW_MEMORY_QUERIES).encode()).hexdigest()
-    environment = {k: val for k, val in os.environ.items() if not k.startswith("TARNWICK_")}
-    environment["TARNWICK_NUM_THREADS"] = "8"
     code = (PRELUDE + textwrap.dedent(LIMIT_ADDRESS_SPACE) + textwrap.dedent(DIGEST)
             + f"STARTED, MARGIN, NEW_THREAD = {started}, {margin}, {new_thread}\n"
             + textwrap.dedent(UNDER_A_LIMIT))
-    done = subprocess.run([sys.executable, "-c", code],
-                          env=environment, capture_output=True, text=True, timeout=300)
+    done = run_child("-c", code, env={"TARNWICK_NUM_THREADS": "8"}, timeout=300)
     # Anything but results or MemoryError (an internal failure, an ended process) fails here.
     assert done.returncode == 0 and "ABORT" not in done.stderr, (done.returncode, done.stderr)
     out = json.loads(done.stdout)

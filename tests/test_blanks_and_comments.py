@@ -2,14 +2,6 @@
 function or procedure name."""
 import pytest
 
-import _tarnwick as tw
-from schemas import SMALL
-
-
-@pytest.fixture(scope="module")
-def v():
-    return tw.Tarnwick(tw.Schema(*SMALL))
-
 
 GAPS = ["\n", "\r\n", "\r", " // c\n", " // c\r\n", " // c\r", " /* c */ "]
 
@@ -23,8 +15,9 @@ KEYWORD_GAPS = [
 
 @pytest.mark.parametrize("gap", GAPS, ids=repr)
 @pytest.mark.parametrize("query, codes", KEYWORD_GAPS)
-def test_a_keyword_after_any_gap_counts(v, query, codes, gap):
-    assert [d.code for d in v.validate(query.replace("@", gap)).diagnostics] == codes
+def test_a_keyword_after_any_gap_counts(small_validator, query, codes, gap):
+    found = small_validator.validate(query.replace("@", gap))
+    assert [d.code for d in found.diagnostics] == codes
 
 
 NAME_GAPS = [" ", "\n", "/*c*/"]
@@ -45,13 +38,13 @@ DOTTED_NAMES = [
 
 @pytest.mark.parametrize("gap", NAME_GAPS, ids=repr)
 @pytest.mark.parametrize("query, joined", DOTTED_NAMES)
-def test_nothing_may_stand_inside_a_dotted_name(v, query, joined, gap):
-    assert v.validate(joined).is_valid
-    written = v.validate(query.replace("@", gap))
+def test_nothing_may_stand_inside_a_dotted_name(small_validator, query, joined, gap):
+    assert small_validator.validate(joined).is_valid
+    written = small_validator.validate(query.replace("@", gap))
     assert [d.code for d in written.diagnostics] == ["E101"]
 
 
 @pytest.mark.parametrize("query",
                          ["RETURN a.b.c (1)", "CALL a.b.c (1)", "MATCH (a) RETURN a. name"])
-def test_blanks_around_a_name_stay_allowed(v, query):
-    assert v.validate(query).is_valid
+def test_blanks_around_a_name_stay_allowed(small_validator, query):
+    assert small_validator.validate(query).is_valid

@@ -39,19 +39,14 @@ REPEATED_KEYS = [
 ]
 
 
-@pytest.fixture(scope="module")
-def v():
-    return tw.Tarnwick(tw.Schema(*SMALL))
-
-
 def error_fixes(result):
     return [(d.code, d.suggestion_original, d.suggestion_replacement)
             for d in result.diagnostics if d.severity == "error"]
 
 
 @pytest.mark.parametrize("query, fixed, errors", REPEATED_KEYS)
-def test_corrected_beside_a_repeated_key(v, query, fixed, errors):
-    r = v.validate(query)
+def test_corrected_beside_a_repeated_key(small_validator, query, fixed, errors):
+    r = small_validator.validate(query)
     assert r.fixed_query == fixed
     # Several keys of one map are reported in map order, which is not fixed.
     assert sorted(error_fixes(r)) == sorted(errors)

@@ -3,13 +3,13 @@ thousand times, leaves memory and reference counts flat; hostile inputs through
 the Python surface never crash."""
 
 import os
-import sys
 import threading
 
 import pytest
 
 import _tarnwick
 from _tarnwick import CypherGenerator, Schema, Tarnwick, parse_query
+from child_process import run_child
 from memory_support import expect, growth, refcounts
 from schemas import CITIES
 
@@ -236,8 +236,6 @@ def test_nested_brackets_parse_in_bounded_memory():
     # record of failed attempts double per level: 300 bytes took gigabytes.
     # Peak memory is read in a child; the deeper texts only run once the
     # shallow ones show no growth.
-    import subprocess
-
     child = """
 import resource, sys, _tarnwick as t
 v = t.Tarnwick(t.Schema({}, {}))
@@ -249,8 +247,7 @@ for piece in sys.argv[2:]:
 print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
 """
     for times in (8, 16):
-        done = subprocess.run([sys.executable, "-c", child, str(times), *NESTED_ALTERNATIVES],
-                              capture_output=True, text=True, timeout=600)
+        done = run_child("-c", child, str(times), *NESTED_ALTERNATIVES, timeout=600)
         assert done.returncode == 0, done.stderr[-2000:]
         grown_kib = int(done.stdout)
         assert grown_kib < 64 * 1024, f"{times} levels: peak memory grew by {grown_kib} KiB"

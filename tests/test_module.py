@@ -1,14 +1,13 @@
 """Module initialisation, class objects and the argument rules shared by every entry."""
 
 import gc
-import os
-import subprocess
 import sys
 import textwrap
 
 import pytest
 
 import _tarnwick
+from child_process import run_child
 
 NAMES = [
     "Schema",
@@ -24,13 +23,7 @@ CLASSES = NAMES[:-1]
 
 def run_python(code):
     """Runs code in a fresh interpreter with the same module path; gives its stdout."""
-    done = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)],
-        capture_output=True,
-        text=True,
-        env={**os.environ, "PYTHONPATH": os.pathsep.join(p for p in sys.path if p)},
-        timeout=60,
-    )
+    done = run_child("-c", textwrap.dedent(code), timeout=60)
     assert done.returncode == 0, done.stderr
     return done.stdout
 

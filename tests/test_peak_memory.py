@@ -12,10 +12,11 @@ a low figure never comes from findings gone missing.
 """
 import json
 import os
-import subprocess
 import sys
 
 import pytest
+
+from child_process import run_child
 
 BYTES_PER_BYTE = 150
 SIZE = 200_000
@@ -46,8 +47,7 @@ print(grown * 1024 / len(query))
                     reason="the sanitizer's shadow memory and quarantine swamp the figure")
 @pytest.mark.parametrize("name,head,item,tail", SHAPES, ids=[s[0] for s in SHAPES])
 def test_peak_memory_per_byte_of_text(name, head, item, tail):
-    done = subprocess.run([sys.executable, "-c", CHILD, head, item, tail, str(SIZE)],
-                          capture_output=True, text=True, timeout=600)
+    done = run_child("-c", CHILD, head, item, tail, str(SIZE), timeout=600)
     assert done.returncode == 0, done.stderr[-2000:]
     per_byte = float(done.stdout)
     assert per_byte < BYTES_PER_BYTE, f"{name}: {per_byte:.0f} bytes of peak memory a byte"
@@ -105,8 +105,7 @@ print(json.dumps(out))
 def dense_peak(query, nodes, relationships, entry, findings):
     """Runs `entry` on `query` in a fresh interpreter; checks the findings, gives bytes a byte."""
     given = {"query": query, "nodes": nodes, "relationships": relationships, "entry": entry}
-    done = subprocess.run([sys.executable, "-c", DENSE_CHILD], input=json.dumps(given),
-                          capture_output=True, text=True, timeout=600)
+    done = run_child("-c", DENSE_CHILD, input=json.dumps(given), timeout=600)
     assert done.returncode == 0, done.stderr[-2000:]
     out = json.loads(done.stdout)
     errors, warnings = findings

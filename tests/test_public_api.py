@@ -3,16 +3,14 @@ about using the module across processes."""
 
 import ast
 import copy
-import os
 import pathlib
 import pickle
 import re
-import subprocess
-import sys
 
 import pytest
 
 import _tarnwick
+from child_process import run_child
 
 ROOT = pathlib.Path(__file__).parent.parent
 FUNCTION = "(function)"
@@ -158,13 +156,7 @@ def test_every_pickle_protocol(protocol):
 
 
 def test_the_multiprocessing_example_runs():
-    done = subprocess.run(
-        [sys.executable, str(ROOT / "examples" / "multiprocessing_example.py")],
-        capture_output=True,
-        text=True,
-        env={**os.environ, "PYTHONPATH": os.pathsep.join(p for p in sys.path if p)},
-        timeout=120,
-    )
+    done = run_child(str(ROOT / "examples" / "multiprocessing_example.py"), timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout.splitlines() == [
         "MATCH (p:Person)-[:ACTED_IN]->(m:Movie) RETURN p.name, m.title: valid []",

@@ -7,7 +7,6 @@ import unicodedata
 import pytest
 
 import _tarnwick as tw
-from test_validator import make_validator
 
 RESULT_KEYS = ["is_valid", "errors", "syntax_errors", "semantic_errors", "warnings",
                "fixed_query", "diagnostics"]
@@ -37,13 +36,8 @@ def json_keys(text):
     return orders
 
 
-@pytest.fixture(scope="module")
-def v():
-    return make_validator()
-
-
-def test_valid_result(v):
-    r = v.validate("MATCH (p:Person) RETURN p.name")
+def test_valid_result(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (p:Person) RETURN p.name")
     assert r.is_valid is True and bool(r) is True and len(r) == 0
     assert (r.errors, r.syntax_errors, r.semantic_errors, r.warnings) == ([], [], [], [])
     assert r.fixed_query is None and r.diagnostics == []
@@ -59,8 +53,8 @@ def test_valid_result(v):
 LABEL_ERROR = "Unknown node label: :Persn, did you mean :Person?"
 
 
-def test_error_with_suggestion(v):
-    r = v.validate("MATCH (p:Persn) RETURN p")
+def test_error_with_suggestion(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (p:Persn) RETURN p")
     assert r.is_valid is False and bool(r) is False and len(r) == 1
     assert r.errors == r.semantic_errors == [LABEL_ERROR]
     assert r.syntax_errors == [] and r.warnings == []
@@ -92,8 +86,8 @@ def test_error_with_suggestion(v):
         % (LABEL_ERROR, LABEL_ERROR, LABEL_ERROR))
 
 
-def test_parse_failure(v):
-    r = v.validate("MATCH (n")
+def test_parse_failure(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (n")
     assert r.is_valid is False and len(r) == 1
     (message,) = r.errors
     assert r.syntax_errors == [message] and r.semantic_errors == [] and r.warnings == []
@@ -116,8 +110,8 @@ def test_parse_failure(v):
     assert (loaded["position_line"], loaded["position_col"]) == (d.position_line, d.position_col)
 
 
-def test_warning_only_result(v):
-    r = v.validate("MATCH (n) RETURN n")
+def test_warning_only_result(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (n) RETURN n")
     assert r.is_valid is True and bool(r) is True and len(r) == 0
     assert r.errors == [] and r.warnings and r.fixed_query is None
     assert [d.severity for d in r.diagnostics] == ["warning"] * len(r.warnings)
@@ -127,8 +121,9 @@ def test_warning_only_result(v):
     assert repr(r) == "ValidationResult(is_valid=true, errors=[])"
 
 
-def test_quote_and_backslash_are_escaped_in_json_and_result_repr_only(v):
-    r = v.validate('MATCH (n:`A"B\\C`) RETURN n')
+def test_quote_and_backslash_are_escaped_in_json_and_result_repr_only(
+        movies_with_dates_validator):
+    r = movies_with_dates_validator.validate('MATCH (n:`A"B\\C`) RETURN n')
     (message,) = r.errors
     assert message == 'Unknown node label: :`A"B\\C`'
     assert '\\"' in r.to_json() and "\\\\" in r.to_json()
@@ -160,8 +155,8 @@ ESCAPES = [
 
 
 @pytest.mark.parametrize("char, in_repr, in_json", ESCAPES, ids=[hex(ord(e[0])) for e in ESCAPES])
-def test_escapes_of_unusual_characters(v, char, in_repr, in_json):
-    r = v.validate("MATCH (n:`x%sy`) RETURN n" % char)
+def test_escapes_of_unusual_characters(movies_with_dates_validator, char, in_repr, in_json):
+    r = movies_with_dates_validator.validate("MATCH (n:`x%sy`) RETURN n" % char)
     (message,) = r.errors
     assert message == "Unknown node label: :`x%sy`" % char
     assert repr(r) == 'ValidationResult(is_valid=false, errors=["Unknown node label: :`x%sy`"])' \
@@ -171,8 +166,8 @@ def test_escapes_of_unusual_characters(v, char, in_repr, in_json):
     assert json.loads(r.to_json())["errors"] == [message]
 
 
-def test_several_diagnostics_keep_their_order(v):
-    r = v.validate("MATCH (n), (p:Persn) RETURN p.nme, q")
+def test_several_diagnostics_keep_their_order(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (n), (p:Persn) RETURN p.nme, q")
     # written out: comparing the outputs with each other passes a reversed order too
     assert [d.code for d in r.diagnostics] == ["E201", "W101", "W201", "E501"]
     assert r.errors == [LABEL_ERROR, "Variable 'q' is not bound in this scope"]
@@ -221,8 +216,9 @@ CODE_TRIPLES = [row[:3] for row in CODES]
 
 
 @pytest.mark.parametrize("code, name, severity, query", CODES, ids=[row[0] for row in CODES])
-def test_each_code_has_its_name_and_severity(v, code, name, severity, query):
-    r = v.validate(query)
+def test_each_code_has_its_name_and_severity(movies_with_dates_validator, code, name, severity,
+                                             query):
+    r = movies_with_dates_validator.validate(query)
     triples = [(d.code, d.code_name, d.severity) for d in r.diagnostics]
     assert (code, name, severity) in triples
     # whatever else the query raises is a row of the table too
@@ -231,15 +227,17 @@ def test_each_code_has_its_name_and_severity(v, code, name, severity, query):
 
 
 def test_the_code_table_has_every_code_once():
+    # Each row's code and name once; that the rows are all of the engine's codes, in its order,
+    # is the C++ code table test's to check, as the module lists no codes.
     codes, names, _ = zip(*CODE_TRIPLES)
-    assert len(set(codes)) == len(set(names)) == len(CODE_TRIPLES) == 24
+    assert len(set(codes)) == len(set(names)) == len(CODE_TRIPLES)
 
 
 @pytest.mark.parametrize("query", ["MATCH (p:Person) RETURN p.name", "MATCH (p:Persn) RETURN p",
                                    "MATCH (n", "MATCH (n) RETURN n",
                                    "MATCH (p:Person) WHERE p.nam = 1 RETURN p"])
-def test_dict_and_json_agree(v, query):
-    r = v.validate(query)
+def test_dict_and_json_agree(movies_with_dates_validator, query):
+    r = movies_with_dates_validator.validate(query)
     d = r.to_dict()
     assert d["diagnostics"] == [x.to_dict() for x in r.diagnostics]
     loaded = json.loads(r.to_json())
@@ -252,8 +250,8 @@ def test_dict_and_json_agree(v, query):
     assert "\n" not in r.to_json()
 
 
-def test_attributes_build_new_values_every_time(v):
-    r = v.validate("MATCH (p:Persn) RETURN p")
+def test_attributes_build_new_values_every_time(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (p:Persn) RETURN p")
     r.errors.append("x")
     r.to_dict()["errors"].append("x")
     assert r.errors == [LABEL_ERROR]
@@ -264,16 +262,16 @@ def test_attributes_build_new_values_every_time(v):
     assert r.to_dict() is not r.to_dict()
 
 
-def test_diagnostics_outlive_their_result(v):
-    r = v.validate("MATCH (p:Persn) RETURN p")
+def test_diagnostics_outlive_their_result(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (p:Persn) RETURN p")
     d = r.diagnostics[0]
     del r
     gc.collect()
     assert d.suggestion_replacement == ":Person"
 
 
-def test_classes_cannot_be_made_or_changed_from_python(v):
-    r = v.validate("MATCH (p:Persn) RETURN p")
+def test_classes_cannot_be_made_or_changed_from_python(movies_with_dates_validator):
+    r = movies_with_dates_validator.validate("MATCH (p:Persn) RETURN p")
     d = r.diagnostics[0]
     for cls in (tw.ValidationResult, tw.ValidationDiagnostic):
         with pytest.raises(TypeError):
@@ -310,13 +308,11 @@ def test_docstrings_and_signatures():
     assert "None" in D.suggestion_original.__doc__ and "1-based" in D.position_col.__doc__
 
 
-def test_no_references_leak():
+def test_no_references_leak(movies_with_dates):
     import sys
     import tracemalloc
 
-    from test_validator import make_schema
-
-    s = make_schema()
+    s = movies_with_dates
     queries = ["MATCH (p:Persn) RETURN p", "MATCH (n", "MATCH (n) RETURN n.x"]
     counts = (sys.getrefcount(s), sys.getrefcount(queries), sys.getrefcount(queries[0]))
     v = tw.Tarnwick(s)

@@ -1,10 +1,7 @@
 """The Schema class: construction, dictionary and JSON forms, listings, merge, renderings."""
 
 import collections
-import os
 import pathlib
-import subprocess
-import sys
 import weakref
 
 import pytest
@@ -12,6 +9,7 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 
 from _tarnwick import Schema
+from child_process import run_child
 from schemas import PEOPLE
 
 NODES = {"Person": ["name", "age"], "Movie": ["title"]}
@@ -801,13 +799,7 @@ def test_object_facts():
 
 def test_the_schema_example_runs():
     script = pathlib.Path(__file__).parent.parent / "examples" / "schema_example.py"
-    done = subprocess.run(
-        [sys.executable, str(script)],
-        capture_output=True,
-        text=True,
-        env={**os.environ, "PYTHONPATH": os.pathsep.join(p for p in sys.path if p)},
-        timeout=60,
-    )
+    done = run_child(str(script), timeout=60)
     assert done.returncode == 0, done.stderr
     lines = done.stdout.rstrip("\n").split("\n")
     assert lines[0] == "Graph Schema"

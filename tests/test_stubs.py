@@ -1,13 +1,12 @@
 """The type stubs take what the module takes: each case is checked both ways."""
 
 import importlib.util
-import os
 import pathlib
 import re
-import subprocess
-import sys
 
 import pytest
+
+from child_process import run_child
 
 STUBS = pathlib.Path(__file__).resolve().parent.parent / "src"
 
@@ -70,12 +69,9 @@ def test_the_module_takes_what_the_cases_say():
 def test_strict_type_check_rejects_exactly_what_the_module_refuses(tmp_path):
     first = PRELUDE.count("\n") + 1
     source = PRELUDE + "".join(call + "\n" for call, _ in CASES)
-    done = subprocess.run(
-        [sys.executable, "-m", "mypy", "--strict", "--no-incremental", "--cache-dir",
-         str(tmp_path / "cache"), "--no-error-summary", "-c", source],
-        capture_output=True, text=True, cwd=tmp_path,
-        env={**os.environ, "MYPYPATH": str(STUBS)},
-    )
+    done = run_child("-m", "mypy", "--strict", "--no-incremental", "--cache-dir",
+                     str(tmp_path / "cache"), "--no-error-summary", "-c", source,
+                     cwd=tmp_path, env={"MYPYPATH": str(STUBS)})
     errors = {int(line) for line in re.findall(r"^<string>:(\d+): error:", done.stdout, re.M)}
     assert done.returncode in (0, 1), done.stdout + done.stderr
     rejected = {first + i for i, (_, accepted) in enumerate(CASES) if not accepted}

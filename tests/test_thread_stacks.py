@@ -4,16 +4,13 @@ Each nesting form counts one level a nesting: 100 pass and 101 are a syntax erro
 thread with a small stack, deep text gives a result or the orderly "nests too deeply" error
 through validate, validate_batch and parse_query, never a crash.
 """
-import subprocess
-import sys
 import threading
 
 import pytest
 
 import _tarnwick
-
+from child_process import run_child
 from test_hardening import UNDER_ASAN
-from test_validator import make_validator
 
 LEVEL_STOP = "query nests too deeply (more than 100 levels)"
 STACK_STOP = "query nests too deeply for this thread's stack"
@@ -52,8 +49,8 @@ def stopped(message):
 
 
 @pytest.mark.parametrize("form", FORMS)
-def test_hundred_levels_pass_and_the_next_is_a_syntax_error(form):
-    v = make_validator()
+def test_hundred_levels_pass_and_the_next_is_a_syntax_error(form, movies_with_dates_validator):
+    v = movies_with_dates_validator
     assert not v.validate(nested(form, 100)).syntax_errors
     assert _tarnwick.parse_query(nested(form, 100)).is_valid
     result = v.validate(nested(form, 101))
@@ -84,8 +81,8 @@ LEVELS = (100, 101, 1000)
 
 
 @pytest.mark.parametrize("stack_kib", [64, 128, 256])
-def test_small_stacks_give_a_result_or_the_orderly_error(stack_kib):
-    v = make_validator()
+def test_small_stacks_give_a_result_or_the_orderly_error(stack_kib, movies_with_dates_validator):
+    v = movies_with_dates_validator
     queries = [(levels, nested(form, levels)) for form in FORMS for levels in LEVELS]
 
     def run():
@@ -103,10 +100,10 @@ def test_small_stacks_give_a_result_or_the_orderly_error(stack_kib):
             assert syntax_errors and not info_valid
 
 
-def test_half_a_mebibyte_holds_a_hundred_levels_of_every_form():
+def test_half_a_mebibyte_holds_a_hundred_levels_of_every_form(movies_with_dates_validator):
     if UNDER_ASAN:
         pytest.skip("instrumented frames are larger")
-    v = make_validator()
+    v = movies_with_dates_validator
 
     def run():
         seen = []
@@ -121,17 +118,17 @@ def test_half_a_mebibyte_holds_a_hundred_levels_of_every_form():
         assert not syntax_errors and not info_errors, form
 
 
-def test_a_shallow_query_still_passes_on_a_small_stack():
+def test_a_shallow_query_still_passes_on_a_small_stack(movies_with_dates_validator):
     # Instrumented frames are larger and the margin kept in hand with them.
-    v = make_validator()
+    v = movies_with_dates_validator
     stack_kib = 384 if UNDER_ASAN else 128
     result = on_thread(stack_kib, lambda: v.validate("MATCH (p:Person) RETURN p.name"))
     assert result.is_valid, result.errors
 
 
-def test_a_batch_from_a_small_stack_runs_on_the_pool_stacks():
+def test_a_batch_from_a_small_stack_runs_on_the_pool_stacks(movies_with_dates_validator):
     # The pool threads have large stacks, so a small-stack caller changes nothing.
-    v = make_validator()
+    v = movies_with_dates_validator
     cases = [(levels, nested(form, levels)) for form in FORMS for levels in LEVELS]
     results = on_thread(64, lambda: v.validate_batch([query for _, query in cases]))
     for (levels, _), result in zip(cases, results):
@@ -147,7 +144,6 @@ def test_main_thread_with_an_unlimited_stack_rlimit():
             "print(bool(v.validate('RETURN ' + '(' * 100 + '1' + ')' * 100).syntax_errors),"
             " v.validate('RETURN ' + '(' * 1000 + '1' + ')' * 1000).syntax_errors[0]"
             f".endswith({LEVEL_STOP!r}))")
-    done = subprocess.run(["bash", "-c", 'ulimit -s unlimited && exec "$0" -c "$1"',
-                           sys.executable, code], capture_output=True, text=True, timeout=120)
+    done = run_child("-c", code, unlimited_stack=True, timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout.split() == ["False", "True"]

@@ -1,19 +1,144 @@
-"""What a WITH's ORDER BY, SKIP, LIMIT and WHERE see, and with which labels or types."""
+"""What a WITH's ORDER BY, SKIP, LIMIT and WHERE see: its projected names and what was bound
+before it; after a WITH that aggregates or is DISTINCT, what was bound before only inside a
+sub-expression equal to one of its items; what makes a WITH aggregate; and the names that the
+UNION branches of a CALL subquery return."""
 import pytest
 
 import _tarnwick as tw
+from schemas import SMALL
 
-SCHEMA = (
-    {"Person": ["name", "age"], "Movie": ["title"]},
-    {"ACTED_IN": ("Person", "Movie", ["role"]), "DIRECTED": ("Person", "Movie", ["year"]),
-     "KNOWS": ("Person", "Person", ["since"])},
-)
+
+# (query, codes of the diagnostics): what a WITH's WHERE and ORDER BY see, and names returned by
+# UNION branches inside CALL.
+SCOPE_CASES = [
+    ("MATCH (a:Person) OPTIONAL MATCH (a)-[r:KNOWS]->(c:Person) WITH c WHERE r IS NULL "
+     "RETURN c.name", ["W201"]),
+    ("MATCH (a:Person) WITH a.name AS name ORDER BY a.age RETURN name", []),
+    ("MATCH (a:Person) WITH a.name AS name ORDER BY a.age RETURN a", ["E501"]),
+    ("MATCH (p:Person) WITH avg(p.age) AS avgAge ORDER BY avg(p.age) RETURN avgAge", []),
+    ("MATCH (a:Person) WITH a.name AS nm, count(*) AS c ORDER BY a.age RETURN nm", ["E501"]),
+    ("CALL { MATCH (a:Person) RETURN a UNION MATCH (a:Movie) RETURN a } RETURN a.title", []),
+    ("CALL { MATCH (a:Person) RETURN a UNION MATCH (a:Person) RETURN a } RETURN a.title",
+     ["E303"]),
+]
+
+
+@pytest.mark.parametrize("query,codes", SCOPE_CASES)
+def test_scope_rules(small_validator, query, codes):
+    assert [d.code for d in small_validator.validate(query).diagnostics] == codes
+
+
+# After a WITH that aggregates or is DISTINCT, what was bound before shows only inside a
+# sub-expression equal to one of its items, aggregating or not: each case beside its mirror.
+WITH_ITEM_CASES = [
+    ("MATCH (a:A) WITH a.num2 % 3 AS mod, min(a.num + a.num2) AS min "
+     "ORDER BY sum(a.num + a.num2) RETURN mod, min", ["E501", "E501"]),
+    ("MATCH (a:A) WITH a.num2 % 3 AS mod, sum(a.num + a.num2) AS s "
+     "ORDER BY sum(a.num + a.num2) RETURN mod, s", []),
+    ("MATCH (a:A) WITH a.num2 AS n2, min(a.num) AS lo ORDER BY sum(a.num + a.num2) RETURN lo",
+     ["E501"]),
+    ("MATCH (x:Person) WITH count(x) AS c, avg(x.age) AS a ORDER BY $p + avg(x.age) - 1 "
+     "RETURN c", []),
+    ("MATCH (x:Person) WITH count(x) AS c, avg(x.age) AS a ORDER BY $p + max(x.age) - 1 "
+     "RETURN c", ["E501"]),
+    ("MATCH (me:Person)-[:KNOWS]->(you:Person) WITH count(you.age) AS c "
+     "ORDER BY me.age + count(you.age) RETURN c", ["E501"]),
+    ("MATCH (me:Person)-[:KNOWS]->(you:Person) WITH me.age AS age, count(you.age) AS c "
+     "ORDER BY me.age + count(you.age) RETURN c", []),
+    ("MATCH (a:Person) WITH {x: a.name, y: a.age} AS m, count(*) AS c "
+     "ORDER BY {y: a.age, x: a.name} RETURN m, c", []),
+    ("MATCH (a:Person) WITH {x: a.name, y: a.age} AS m, count(*) AS c "
+     "ORDER BY {y: a.name, x: a.age} RETURN m, c", ["E501", "E501"]),
+    ("MATCH (a:Person) WITH {x: a.name, y: a.age} AS m, count(*) AS c "
+     "ORDER BY {x: a.name} RETURN m, c", ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, count(*) AS c WHERE sum(a.age) > 1 RETURN n", ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s WHERE sum(a.age) > 1 RETURN n", []),
+    ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY max(a.age) RETURN n", ["E501"]),
+    ("MATCH (a:Person) WITH DISTINCT a.name AS n ORDER BY toUpper(a.name) RETURN n", []),
+    # A function's name matches an item's whatever its case, as its look-up reads it.
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY count(m) DESC "
+     "RETURN p, c", []),
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY COUNT(m) DESC "
+     "RETURN p, c", []),
+    ("MATCH (p:Person)-[:ACTED_IN]->(m:Movie) WITH p, COUNT(m) AS c ORDER BY count(m.title) DESC "
+     "RETURN p, c", ["E501"]),
+    ("MATCH (a:Person) WITH DISTINCT toLower(a.name) AS n ORDER BY tolower(a.name) RETURN n", []),
+    ("MATCH (a:Person) WITH DISTINCT toLower(a.name) AS n ORDER BY toUpper(a.name) RETURN n",
+     ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, count(*) AS c SKIP sum(a.age) RETURN n", ["E501"]),
+    ("MATCH (a:Person) WITH a.name AS n, sum(a.age) AS s SKIP sum(a.age) RETURN n", []),
+    # A projected name still shadows the earlier one inside a matching item.
+    ("MATCH (a:Person)-[:ACTED_IN]->(m:Movie) WITH m AS a, max(a.age) AS t "
+     "ORDER BY max(a.age) RETURN t", ["E303"]),
+    ("MATCH (a:Person)-[:ACTED_IN]->(m:Movie) WITH m AS b, max(a.age) AS t "
+     "ORDER BY max(a.age) RETURN t", []),
+    # Items holding a pattern or a subquery match as well.
+    ("MATCH (a:Person) WITH count(*) AS c, COUNT { MATCH (b:Person) WHERE b.age > a.age "
+     "RETURN b } AS k ORDER BY COUNT { MATCH (b:Person) WHERE b.age > a.age RETURN b } RETURN c",
+     []),
+    ("MATCH (a:Person) WITH count(*) AS c, COUNT { MATCH (b:Person) WHERE b.age > a.age "
+     "RETURN b } AS k ORDER BY COUNT { MATCH (b:Person) WHERE b.age < a.age RETURN b } RETURN c",
+     ["E501"]),
+    ("MATCH (a:Person) WITH count(*) AS c, [(b:Person)-[:KNOWS]->(d) WHERE b.age > a.age | 1] "
+     "AS xs ORDER BY size([(b:Person)-[:KNOWS]->(d) WHERE b.age > a.age | 1]) RETURN c", []),
+    ("MATCH (a:Person) WITH count(*) AS c, [(b:Person)-[:KNOWS]->(d) WHERE b.age > a.age | 1] "
+     "AS xs ORDER BY size([(b:Person)-[:KNOWS]->(d) WHERE b.age < a.age | 1]) RETURN c",
+     ["E501"]),
+]
+
+
+@pytest.mark.parametrize("query,codes", WITH_ITEM_CASES)
+def test_with_after_aggregation_sees_earlier_variables_only_in_its_items(query, codes):
+    schema = ({**SMALL[0], "A": ["num", "num2"]}, SMALL[1])
+    v = tw.Tarnwick(tw.Schema(*schema))
+    assert [d.code for d in v.validate(query).diagnostics] == codes
+
+
+# An aggregate anywhere in an item makes a WITH group (then b shows only inside an item), through
+# slices, comprehensions, quantifiers, REDUCE, CASE and pattern comprehensions; one inside a
+# COUNT, COLLECT or EXISTS subquery does not, nor does a comprehension without an aggregate.
+GROUPING_ITEM_CASES = [
+    ("collect(b.name)[0] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("collect(b.name)[..3] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("collect(b.name)[..3] AS xs ORDER BY collect(b.name)[..3] RETURN a, xs", []),
+    ("collect(b.name)[..3] AS xs ORDER BY collect(b.name)[..2] RETURN a, xs", ["E501"]),
+    ("[x IN collect(b) WHERE x.age > 1] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("[x IN [1, 2] | x + count(b)] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("[x IN [b.age] WHERE x > 1] AS xs WHERE b.age > 30 RETURN a, xs", []),
+    ("reduce(s = 0, x IN collect(b.age) | s + x) AS t WHERE b.age > 30 RETURN a, t", ["E501"]),
+    ("any(x IN collect(b) WHERE x.age > 1) AS t WHERE b.age > 30 RETURN a, t", ["E501"]),
+    ("CASE WHEN a.age > 1 THEN collect(b.name)[..2] END AS xs WHERE b.age > 30 RETURN a, xs",
+     ["E501"]),
+    ("[(a)-[:KNOWS]->(c:Person) | count(c)] AS xs WHERE b.age > 30 RETURN a, xs", ["E501"]),
+    ("[(a)-[:KNOWS]->(c:Person {age: max(b.age)}) | c] AS xs WHERE b.age > 30 RETURN a, xs",
+     ["E501"]),
+    ("[(a)-[:ACTED_IN {role: max(b.name)}]->(m:Movie) | m] AS xs WHERE b.age > 30 RETURN a, xs",
+     ["E501"]),
+    ("COUNT { MATCH (a:Person)-[:KNOWS]->(c:Person) RETURN count(c) AS n } AS k "
+     "WHERE b.age > 30 RETURN a, k", []),
+    ("COLLECT { MATCH (a:Person)-[:KNOWS]->(c:Person) RETURN collect(c.name) AS n } AS k "
+     "WHERE b.age > 30 RETURN a, k", []),
+    ("EXISTS { (a)-[:KNOWS]->(:Person {age: max(b.age)}) } AS e WHERE b.age > 30 RETURN a, e", []),
+]
+
+
+@pytest.mark.parametrize("tail,codes", GROUPING_ITEM_CASES)
+def test_aggregate_anywhere_in_an_item_makes_a_with_group(small_validator, tail, codes):
+    query = "MATCH (a:Person)-[:KNOWS]->(b:Person) WITH a, " + tail
+    assert [d.code for d in small_validator.validate(query).diagnostics] == codes
+
+
+# The aggregate test of a MATCH's WHERE still passes slices and comprehensions by.
+@pytest.mark.parametrize("where", ["size(collect(n)[..1]) > 0", "size([x IN collect(n) | x]) > 0",
+                                   "any(x IN collect(n) WHERE x.age > 1)"])
+def test_match_where_aggregate_test_stops_at_slices_and_comprehensions(small_validator, where):
+    query = f"MATCH (n:Person) WHERE {where} RETURN n"
+    assert small_validator.validate(query).diagnostics == []
+
+
+# Keys read through a variable that a DISTINCT or grouping WITH projects: checked against what
+# the variable was bound with, as after a plain WITH.
 MATCH = "MATCH (a:Person)-[r:KNOWS]->(b:Person) "
-
-
-@pytest.fixture(scope="module")
-def v():
-    return tw.Tarnwick(tw.Schema(*SCHEMA))
 
 
 def findings(result):
@@ -47,8 +172,9 @@ KEY_THROUGH_ITEM_CASES = [
 
 @pytest.mark.parametrize("form", ["distinct", "grouping"])
 @pytest.mark.parametrize("items,tail,codes", KEY_THROUGH_ITEM_CASES)
-def test_with_keys_through_an_item_are_checked_as_after_a_plain_with(v, form, items, tail,
-                                                                    codes):
+def test_with_keys_through_an_item_are_checked_as_after_a_plain_with(
+        people_three_types_validator, form, items, tail, codes):
+    v = people_three_types_validator
     r = v.validate(MATCH + with_head(form, items) + " " + tail)
     plain = v.validate(MATCH + with_head("plain", items) + " " + tail)
     assert [d.code for d in r.diagnostics] == codes
@@ -64,7 +190,9 @@ def test_with_keys_through_an_item_are_checked_as_after_a_plain_with(v, form, it
     ("r AS y", "WHERE a.nme = 1 RETURN y"),
     ("a AS x", "SKIP r.sinc RETURN x"),
 ])
-def test_with_keys_through_a_hidden_variable_are_not_checked(v, form, items, tail):
+def test_with_keys_through_a_hidden_variable_are_not_checked(
+        people_three_types_validator, form, items, tail):
+    v = people_three_types_validator
     r = v.validate(MATCH + with_head(form, items) + " " + tail)
     assert [d.code for d in r.diagnostics] == ["E501"]
 
@@ -80,7 +208,9 @@ def test_with_keys_through_a_hidden_variable_are_not_checked(v, form, items, tai
     ("WITH r AS y, collect(b) AS bs LIMIT r.sinc RETURN y.sinc, bs",
      "WITH r AS y, collect(b) AS bs LIMIT r.since RETURN y.since, bs"),
 ])
-def test_with_fixed_query_corrects_a_key_at_every_site(v, query, fixed):
+def test_with_fixed_query_corrects_a_key_at_every_site(
+        people_three_types_validator, query, fixed):
+    v = people_three_types_validator
     r = v.validate(MATCH + query)
     assert len(r.diagnostics) == 2
     assert r.fixed_query == MATCH + fixed

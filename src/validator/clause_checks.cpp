@@ -41,7 +41,7 @@ void check_no_aggregate(ValidationContext& context, const Expression& expression
     std::string message = "Aggregate function not allowed in ";
     message += where;
     message += " context; aggregates are only valid in RETURN, WITH, or ORDER BY";
-    push_error(context, DiagnosticCode::AggregateInForbiddenContext, std::move(message));
+    push_finding(context, DiagnosticCode::AggregateInForbiddenContext, std::move(message));
 }
 
 // A pattern part's variables, for the Cartesian-product test.
@@ -72,7 +72,7 @@ void check_cartesian_product(ValidationContext& context, const std::vector<Patte
             shared = shared || seen.contains(name);
         });
         if (!shared) {
-            push_warning(context, DiagnosticCode::CartesianProduct,
+            push_finding(context, DiagnosticCode::CartesianProduct,
                          "MATCH pattern contains disconnected parts that will produce a Cartesian "
                          "product; add a relationship or shared variable to connect them");
             return;
@@ -91,7 +91,7 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
             }
         }
         if (unlabeled) {
-            push_warning(context, DiagnosticCode::UnlabeledFullScan,
+            push_finding(context, DiagnosticCode::UnlabeledFullScan,
                          "MATCH contains an unlabeled node with no WHERE clause; this will scan "
                          "all nodes in the graph");
         }
@@ -99,7 +99,7 @@ void check_scan_warnings(ValidationContext& context, const ReadingClause::Match&
     for (const PatternPart& part : match.pattern) {
         for (const PatternHop& hop : part.element.chain) {
             if (hop.relationship.range && !hop.relationship.range->max) {
-                push_warning(context, DiagnosticCode::UnboundedVarLength,
+                push_finding(context, DiagnosticCode::UnboundedVarLength,
                              "Variable-length relationship without an upper bound ([*] or "
                              "[*n..]) may cause unbounded traversal");
             }
@@ -190,18 +190,6 @@ void check_call_subquery(ValidationContext& context, const RegularQuery& query) 
     bind_returned(context, returned);
 }
 
-// Every SET and REMOVE item names a variable, which must be bound; reported before the item's
-// other findings.
-template <class Item>
-void check_item_variable(ValidationContext& context, const Item& item) {
-    std::visit(
-        [&](const auto& kind) {
-            if (!context.scope.contains(kind.variable))
-                push_unbound_variable(context, kind.variable);
-        },
-        item.value);
-}
-
 // The keys of a property item of SET or REMOVE, checked through its variable when it is bound.
 template <class Item>
 void check_property_item(ValidationContext& context, const Item& item) {
@@ -221,35 +209,87 @@ void check_item_labels(ValidationContext& context, const Item& item, DiagnosticC
     }
 }
 
-void check_set_item(ValidationContext& context, const SetItem& item) {
-    check_item_variable(context, item);
-    if (const auto* property = std::get_if<SetItem::Property>(&item.value)) {
-        check_property_item(context, *property);
-        check_no_aggregate(context, property->value, "SET");
-        check_expression(context, property->value);
-    } else if (const auto* assign = std::get_if<SetItem::Assign>(&item.value)) {
-        check_no_aggregate(context, assign->value, "SET");
-        check_expression(context, assign->value);
-    } else if (const auto* add = std::get_if<SetItem::AddAssign>(&item.value)) {
-        check_no_aggregate(context, add->value, "SET");
-        check_expression(context, add->value);
-    } else if (const auto* labels = std::get_if<SetItem::Labels>(&item.value)) {
-        check_item_labels(context, *labels, DiagnosticCode::UnknownNodeLabelInSet,
-                          "Unknown node label in SET: ");
-    }
+// The checks of each kind of SET and REMOVE item past its variable: one overload per
+// alternative, so a new alternative does not compile until it says what it checks.
+void check_item_kind(ValidationContext& context, const SetItem::Property& property) {
+    check_property_item(context, property);
+    check_no_aggregate(context, property.value, "SET");
+    check_expression(context, property.value);
+}
+// The assigned variable itself is not looked up.
+template <class T>
+requires expr::OneOf<T, SetItem::Assign, SetItem::AddAssign>
+void check_item_kind(ValidationContext& context, const T& assign) {
+    check_no_aggregate(context, assign.value, "SET");
+    check_expression(context, assign.value);
+}
+void check_item_kind(ValidationContext& context, const SetItem::Labels& labels) {
+    check_item_labels(context, labels, DiagnosticCode::UnknownNodeLabelInSet,
+                      "Unknown node label in SET: ");
+}
+void check_item_kind(ValidationContext& context, const RemoveItem::Property& property) {
+    check_property_item(context, property);
+}
+void check_item_kind(ValidationContext& context, const RemoveItem::Labels& labels) {
+    check_item_labels(context, labels, DiagnosticCode::UnknownNodeLabelInRemove,
+                      "Unknown node label in REMOVE: ");
 }
 
-void check_remove_item(ValidationContext& context, const RemoveItem& item) {
-    check_item_variable(context, item);
-    if (const auto* property = std::get_if<RemoveItem::Property>(&item.value)) {
-        check_property_item(context, *property);
-    } else if (const auto* labels = std::get_if<RemoveItem::Labels>(&item.value)) {
-        check_item_labels(context, *labels, DiagnosticCode::UnknownNodeLabelInRemove,
-                          "Unknown node label in REMOVE: ");
-    }
+// Every SET and REMOVE item names a variable, which must be bound; reported before the item's
+// other findings.
+template <class Item>
+requires expr::OneOf<Item, SetItem, RemoveItem>
+void check_item(ValidationContext& context, const Item& item) {
+    std::visit(
+        [&](const auto& kind) {
+            if (!context.scope.contains(kind.variable))
+                push_unbound_variable(context, kind.variable);
+            check_item_kind(context, kind);
+        },
+        item.value);
 }
 
-void check_foreach(ValidationContext& context, const UpdatingClause::Foreach& foreach) {
+// The checks of each kind of clause: one overload per alternative, so a new alternative does not
+// compile until it says what it checks.
+void check_clause(ValidationContext& context, const ReadingClause::Match& match) {
+    for (const PatternPart& part : match.pattern) check_pattern_element(context, part.element);
+    if (match.where_clause) {
+        check_no_aggregate(context, *match.where_clause, "MATCH WHERE");
+        check_expression(context, *match.where_clause);
+    }
+    check_cartesian_product(context, match.pattern);
+    check_scan_warnings(context, match);
+}
+void check_clause(ValidationContext& context, const ReadingClause::Unwind& unwind) {
+    check_expression(context, unwind.expression);
+}
+// A procedure call checks nothing: its arguments are not looked at, and its YIELD variables
+// were bound with the clause.
+void check_clause(ValidationContext&, const ReadingClause::InQueryCall&) {}
+void check_clause(ValidationContext& context, const ReadingClause::CallSubquery& call) {
+    if (call.query) check_call_subquery(context, *call.query);
+}
+
+void check_clause(ValidationContext& context, const UpdatingClause::Create& create) {
+    for (const PatternPart& part : create.pattern) check_pattern_element(context, part.element);
+}
+// Its ON MATCH and ON CREATE items are not checked.
+void check_clause(ValidationContext& context, const UpdatingClause::Merge& merge) {
+    check_pattern_element(context, merge.pattern_part.element);
+}
+void check_clause(ValidationContext& context, const UpdatingClause::Set& set) {
+    for (const SetItem& item : set.items) check_item(context, item);
+}
+void check_clause(ValidationContext& context, const UpdatingClause::Remove& remove) {
+    for (const RemoveItem& item : remove.items) check_item(context, item);
+}
+void check_clause(ValidationContext& context, const UpdatingClause::Delete& del) {
+    for (const Expression& expression : del.expressions) {
+        check_no_aggregate(context, expression, "DELETE");
+        check_expression(context, expression);
+    }
+}
+void check_clause(ValidationContext& context, const UpdatingClause::Foreach& foreach) {
     check_expression(context, foreach.list);
     // The loop variable and whatever the body creates live only inside the FOREACH.
     context.scope.push_layer();
@@ -270,42 +310,12 @@ const std::string* projection_name(const ProjectionItem& item) {
 }
 
 void check_reading_clause(ValidationContext& context, const ReadingClause& clause) {
-    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
-        for (const PatternPart& part : match->pattern) check_pattern_element(context, part.element);
-        if (match->where_clause) {
-            check_no_aggregate(context, *match->where_clause, "MATCH WHERE");
-            check_expression(context, *match->where_clause);
-        }
-        check_cartesian_product(context, match->pattern);
-        check_scan_warnings(context, *match);
-    } else if (const auto* unwind = std::get_if<ReadingClause::Unwind>(&clause.value)) {
-        check_expression(context, unwind->expression);
-    } else if (const auto* call = std::get_if<ReadingClause::CallSubquery>(&clause.value)) {
-        if (call->query) check_call_subquery(context, *call->query);
-    }
-    // A procedure call's arguments are not checked; its YIELD variables are already bound.
+    std::visit([&](const auto& kind) { check_clause(context, kind); }, clause.value);
 }
 
 void check_updating_clause(ValidationContext& context, const UpdatingClause& clause) {
     check_stack();
-    if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
-        for (const PatternPart& part : create->pattern) {
-            check_pattern_element(context, part.element);
-        }
-    } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
-        check_pattern_element(context, merge->pattern_part.element);
-    } else if (const auto* set = std::get_if<UpdatingClause::Set>(&clause.value)) {
-        for (const SetItem& item : set->items) check_set_item(context, item);
-    } else if (const auto* remove = std::get_if<UpdatingClause::Remove>(&clause.value)) {
-        for (const RemoveItem& item : remove->items) check_remove_item(context, item);
-    } else if (const auto* del = std::get_if<UpdatingClause::Delete>(&clause.value)) {
-        for (const Expression& expression : del->expressions) {
-            check_no_aggregate(context, expression, "DELETE");
-            check_expression(context, expression);
-        }
-    } else if (const auto* foreach = std::get_if<UpdatingClause::Foreach>(&clause.value)) {
-        check_foreach(context, *foreach);
-    }
+    std::visit([&](const auto& kind) { check_clause(context, kind); }, clause.value);
 }
 
 void check_duplicate_projections(ValidationContext& context,
@@ -316,8 +326,8 @@ void check_duplicate_projections(ValidationContext& context,
         if (!name) continue;
         WorkMeter::count();
         if (!seen.insert(*name)) {
-            push_error(context, DiagnosticCode::DuplicateProjectionName,
-                       "Duplicate projection name '" + *name + "' in RETURN/WITH");
+            push_finding(context, DiagnosticCode::DuplicateProjectionName,
+                         "Duplicate projection name '" + *name + "' in RETURN/WITH");
         }
     }
 }
@@ -346,7 +356,7 @@ void check_pagination_expression(ValidationContext& context, const Expression& e
     std::string message(clause);
     message += " expression must be an integer, got ";
     message += got;
-    push_error(context, code, std::move(message));
+    push_finding(context, code, std::move(message));
 }
 
 void check_projection_body(ValidationContext& context, const ProjectionBody& body,

@@ -1,6 +1,5 @@
 #include "validator/context.h"
 
-#include <cassert>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -15,22 +14,15 @@ std::optional<std::string_view> ValidationContext::closest(std::string_view name
     return index.closest(schema, name, list);
 }
 
-void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
-                std::optional<Suggestion> suggestion) {
-    assert(code_severity(code) == Severity::Error && "a warning's code raised as an error");
+void push_finding(ValidationContext& context, DiagnosticCode code, std::string message,
+                  std::optional<Suggestion> suggestion) {
+    const Severity severity = code_severity(code);
     message.shrink_to_fit();  // kept as long as the result: no room left from building it
     Box<Suggestion> held;
     if (suggestion) held = Box<Suggestion>(std::move(*suggestion));
     context.diagnostics.push_back(
-        Diagnostic{std::move(message), std::move(held), std::nullopt, Severity::Error, code});
-    ++context.error_count;
-}
-
-void push_warning(ValidationContext& context, DiagnosticCode code, std::string message) {
-    assert(code_severity(code) == Severity::Warning && "an error's code raised as a warning");
-    message.shrink_to_fit();
-    context.diagnostics.push_back(
-        Diagnostic{std::move(message), {}, std::nullopt, Severity::Warning, code});
+        Diagnostic{std::move(message), std::move(held), std::nullopt, severity, code});
+    if (severity == Severity::Error) ++context.error_count;
 }
 
 namespace {
@@ -68,7 +60,7 @@ void add_fix_site(ValidationContext& context, const NameAt& name,
         context.fix_sites.push_back(FixSite{name.offset, name.name, std::string(*candidate)});
         return;
     }
-    const auto* map = std::get_if<Properties::Map>(&name.properties->value);
+    const auto* map = name.properties->map();
     if (!map) return;
     const std::size_t entry = map->position(name.name);
     if (entry >= map->size()) return;
@@ -86,7 +78,7 @@ void push_unbound_variable(ValidationContext& context, std::string_view variable
     std::string message = "Variable '";
     message += variable;
     message += "' is not bound in this scope";
-    push_error(context, DiagnosticCode::UnboundVariable, std::move(message));
+    push_finding(context, DiagnosticCode::UnboundVariable, std::move(message));
 }
 
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
@@ -97,7 +89,7 @@ void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::str
     message += name.name;
     message += did_you_mean_suffix(":", candidate);
     add_fix_site(context, name, candidate);
-    push_error(context, code, std::move(message), suggest_name(name.name, candidate));
+    push_finding(context, code, std::move(message), suggest_name(name.name, candidate));
 }
 
 void push_unknown_property(ValidationContext& context, DiagnosticCode code, std::string head,
@@ -105,7 +97,7 @@ void push_unknown_property(ValidationContext& context, DiagnosticCode code, std:
     std::optional<std::string_view> candidate = context.closest(key.name, candidates);
     head += did_you_mean_suffix(".", candidate);
     add_fix_site(context, key, candidate);
-    push_error(context, code, std::move(head), suggest_property(key.name, candidate));
+    push_finding(context, code, std::move(head), suggest_property(key.name, candidate));
 }
 
 }  // namespace tarnwick

@@ -90,9 +90,9 @@ class ValidationContext {
     std::unique_ptr<Held> scratch_;                   // a few kinds at most, the last made first
 };
 
-void push_error(ValidationContext& context, DiagnosticCode code, std::string message,
-                std::optional<Suggestion> suggestion = std::nullopt);
-void push_warning(ValidationContext& context, DiagnosticCode code, std::string message);
+// Records a finding with the severity its code is raised with.
+void push_finding(ValidationContext& context, DiagnosticCode code, std::string message,
+                  std::optional<Suggestion> suggestion = std::nullopt);
 
 // A variable used where it is not bound (E501).
 void push_unbound_variable(ValidationContext& context, std::string_view variable);

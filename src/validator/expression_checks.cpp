@@ -31,14 +31,6 @@ struct WalkLists {
     std::vector<bool> temporary_added;
 };
 
-bool is_numeric_aggregate(std::string_view lower_name) {
-    for (std::string_view name :
-         {"sum", "avg", "stdev", "stdevp", "percentilecont", "percentiledisc"}) {
-        if (name == lower_name) return true;
-    }
-    return false;
-}
-
 std::string arity_text(const KnownFunction& f) {
     if (!f.max_args) return "at least " + std::to_string(f.min_args);
     if (*f.max_args == f.min_args) return std::to_string(f.min_args);
@@ -48,28 +40,28 @@ std::string arity_text(const KnownFunction& f) {
 void check_function(ValidationContext& context, const Expression::FunctionInvocation& call) {
     const KnownFunction* f = find_known_function(call.name);
     if (!f) {
-        push_warning(context, DiagnosticCode::UnknownFunction,
+        push_finding(context, DiagnosticCode::UnknownFunction,
                      "Unknown function " + call.name +
                          "(); if this is a user-defined function, ignore this warning");
         return;
     }
     std::size_t count = call.arguments.size();
     if (count < f->min_args || (f->max_args && count > *f->max_args)) {
-        push_error(context, DiagnosticCode::WrongArity,
-                   "Function " + call.name + "() expects " + arity_text(*f) + " argument(s), got " +
-                       std::to_string(count));
+        push_finding(context, DiagnosticCode::WrongArity,
+                     "Function " + call.name + "() expects " + arity_text(*f) +
+                         " argument(s), got " + std::to_string(count));
     }
     if (call.distinct && !f->aggregate) {
-        push_warning(context, DiagnosticCode::DistinctOnNonAggregate,
+        push_finding(context, DiagnosticCode::DistinctOnNonAggregate,
                      "DISTINCT is used with non-aggregate function " + call.name +
                          "(); DISTINCT only has meaning with aggregate functions");
     }
-    if (is_numeric_aggregate(f->name)) {
+    if (f->numeric) {
         for (const ExprBox& argument : call.arguments) {
             if (argument && argument->is<Expression::StringLiteral>()) {
-                push_error(context, DiagnosticCode::AggregateStringArg,
-                           "Aggregate function " + call.name +
-                               "() received a string literal; expected a numeric expression");
+                push_finding(context, DiagnosticCode::AggregateStringArg,
+                             "Aggregate function " + call.name +
+                                 "() received a string literal; expected a numeric expression");
             }
         }
     }
@@ -101,7 +93,7 @@ bool aggregates_here(const T&) {
 
 bool map_aggregates(const Box<Properties>& properties) {
     if (!properties) return false;
-    const auto* map = std::get_if<Properties::Map>(&properties->value);
+    const auto* map = properties->map();
     if (!map) return false;
     for (const auto& entry : *map) {
         if (entry.second && aggregates_anywhere(*entry.second)) return true;

@@ -13,9 +13,10 @@ struct KnownFunction {
     std::uint32_t min_args;
     std::optional<std::uint32_t> max_args;  // absent: no upper limit
     bool aggregate;
+    bool numeric;  // an aggregate over numbers: a string literal argument is an error (E601)
 };
 
-// The 73 entries in table order.
+// The entries in table order.
 std::span<const KnownFunction> known_functions();
 
 // The entry for a function name as written (any case), or nullptr.

@@ -45,7 +45,7 @@ void push_wrong_endpoint(ValidationContext& context, const KnownType& type,
     message += source ? type.def->src_label : type.def->tgt_label;
     message += ", but node has label(s): ";
     message += prefixed_labels(node.labels());
-    push_error(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
+    push_finding(context, DiagnosticCode::WrongEndpointLabel, std::move(message));
 }
 
 // The type an unknown key read through a variable is reported against: the first that has a
@@ -89,8 +89,7 @@ void check_standing_type(ValidationContext& context, const TypeFit& fit,
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
     // The labels the schema has, each once and in order of first mention, found once when there
     // are keys to test against them: a repeated label changes no key's result.
-    const auto* map =
-        node.properties ? std::get_if<Properties::Map>(&node.properties->value) : nullptr;
+    const auto* map = node.properties ? node.properties->map() : nullptr;
     std::vector<std::pair<std::string_view, const PropertySet*>> known;
     SeenNames seen;
     for (const WrittenName& label : node.labels) {

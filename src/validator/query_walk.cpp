@@ -1,6 +1,7 @@
 #include "validator/query_walk.h"
 
 #include <optional>
+#include <variant>
 
 #include "util/stack_guard.h"
 #include "validator/clause_checks.h"
@@ -110,14 +111,19 @@ void check_multi_part_query(ValidationContext& context, const MultiPartQuery& qu
                             query.return_clause, returned);
 }
 
+// One overload per kind of single query, so a new kind does not compile until it is walked.
+void check_single_query(ValidationContext& context, const SingleQuery::SinglePart& query,
+                        ReturnedNames* returned) {
+    check_single_part_query(context, query.reading_clauses, query.updating_clauses,
+                            query.return_clause, returned);
+}
+void check_single_query(ValidationContext& context, const SingleQuery::MultiPart& query,
+                        ReturnedNames* returned) {
+    check_multi_part_query(context, query, returned);
+}
 void check_single_query(ValidationContext& context, const SingleQuery& query,
                         ReturnedNames* returned) {
-    if (const auto* single = std::get_if<SingleQuery::SinglePart>(&query.value)) {
-        check_single_part_query(context, single->reading_clauses, single->updating_clauses,
-                                single->return_clause, returned);
-    } else {
-        check_multi_part_query(context, std::get<SingleQuery::MultiPart>(query.value), returned);
-    }
+    std::visit([&](const auto& kind) { check_single_query(context, kind, returned); }, query.value);
 }
 
 }  // namespace

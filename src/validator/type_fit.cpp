@@ -28,8 +28,7 @@ bool EndpointLabels::refuses(std::string_view expected) const {
 namespace {
 
 const Properties::Map* map_of(const RelationshipPattern& relationship) {
-    return relationship.properties ? std::get_if<Properties::Map>(&relationship.properties->value)
-                                   : nullptr;
+    return relationship.properties ? relationship.properties->map() : nullptr;
 }
 
 // How many keys of the map the type has, walking the smaller of the two: a long map costs no

@@ -17,8 +17,8 @@ ValidationResult failed_parse(ParseFailure failure) {
     ValidationResult result;
     result.is_valid = false;
     result.error_count = 1;
-    Diagnostic diagnostic{
-        std::move(failure.message), {}, std::nullopt, Severity::Error, DiagnosticCode::ParseError};
+    constexpr DiagnosticCode code = DiagnosticCode::ParseError;
+    Diagnostic diagnostic{std::move(failure.message), {}, std::nullopt, code_severity(code), code};
     if (failure.position) {
         diagnostic.position = DiagnosticPosition{failure.position->line, failure.position->column};
     }

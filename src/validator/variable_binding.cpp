@@ -1,6 +1,7 @@
 #include "validator/variable_binding.h"
 
 #include <string_view>
+#include <variant>
 
 #include "validator/type_fit.h"
 
@@ -49,27 +50,47 @@ void bind_pattern(ValidationContext& context, const std::vector<PatternPart>& pa
     }
 }
 
-void bind_reading_clause(ValidationContext& context, const ReadingClause& clause) {
-    Scope& scope = context.scope;
-    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
-        bind_pattern(context, match->pattern);
-    } else if (const auto* unwind = std::get_if<ReadingClause::Unwind>(&clause.value)) {
-        scope.bind_replace(unwind->variable, {});
-    } else if (const auto* call = std::get_if<ReadingClause::InQueryCall>(&clause.value)) {
-        for (const YieldItem& item : call->call.yield_items) scope.bind_replace(item.variable, {});
+namespace {
+
+// What each kind of clause binds: one overload per alternative, so a new alternative does not
+// compile until it says what it binds.
+void bind_clause(ValidationContext& context, const ReadingClause::Match& match) {
+    bind_pattern(context, match.pattern);
+}
+void bind_clause(ValidationContext& context, const ReadingClause::Unwind& unwind) {
+    context.scope.bind_replace(unwind.variable, {});
+}
+void bind_clause(ValidationContext& context, const ReadingClause::InQueryCall& call) {
+    for (const YieldItem& item : call.call.yield_items) {
+        context.scope.bind_replace(item.variable, {});
     }
-    // A CALL { } subquery adds what its RETURN projects when it is checked.
+}
+// A CALL { } subquery adds what its RETURN projects when it is checked.
+void bind_clause(ValidationContext&, const ReadingClause::CallSubquery&) {}
+
+void bind_clause(ValidationContext& context, const UpdatingClause::Create& create) {
+    bind_pattern(context, create.pattern);
+}
+void bind_clause(ValidationContext& context, const UpdatingClause::Merge& merge) {
+    if (merge.pattern_part.path_variable) {
+        context.scope.bind_replace(*merge.pattern_part.path_variable, {});
+    }
+    bind_element(context, merge.pattern_part.element);
+}
+// These bind nothing; a FOREACH binds its variable around the checks of its body.
+template <class T>
+requires expr::OneOf<T, UpdatingClause::Set, UpdatingClause::Remove, UpdatingClause::Delete,
+                     UpdatingClause::Foreach>
+void bind_clause(ValidationContext&, const T&) {}
+
+}  // namespace
+
+void bind_reading_clause(ValidationContext& context, const ReadingClause& clause) {
+    std::visit([&](const auto& kind) { bind_clause(context, kind); }, clause.value);
 }
 
 void bind_updating_clause(ValidationContext& context, const UpdatingClause& clause) {
-    if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
-        bind_pattern(context, create->pattern);
-    } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
-        if (merge->pattern_part.path_variable) {
-            context.scope.bind_replace(*merge->pattern_part.path_variable, {});
-        }
-        bind_element(context, merge->pattern_part.element);
-    }
+    std::visit([&](const auto& kind) { bind_clause(context, kind); }, clause.value);
 }
 
 }  // namespace tarnwick

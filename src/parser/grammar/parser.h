@@ -13,6 +13,7 @@
 
 #include "parser/grammar/blanks.h"
 #include "parser/grammar/parse.h"
+#include "parser/grammar/rule_list.h"
 #include "parser/grammar/stack.h"
 #include "util/stack_guard.h"
 
@@ -72,117 +73,13 @@ class Parser {
     void set_memo(bool on) { memo_on_ = on; }
     void set_first_byte_tests(bool on) { guards_on_ = on; }
 
-    // Rules, in grammar order. Each reads like its row in the grammar.
-    bool EOI();
-    bool WHITESPACE();
-    bool COMMENT();
-    bool cypher();
-    bool statement();
-    bool regular_query();
-    bool union_clause();
-    bool single_query();
-    bool single_part_query();
-    bool multi_part_query();
-    bool reading_clause();
-    bool call_subquery();
-    bool match_clause();
-    bool unwind_clause();
-    bool in_query_call();
-    bool standalone_call();
-    bool explicit_procedure_invocation();
-    bool procedure_name();
-    bool yield_items();
-    bool yield_item();
-    bool procedure_result_field();
-    bool updating_clause();
-    bool foreach_clause();
-    bool create_clause();
-    bool merge_clause();
-    bool on_match_or_create();
-    bool set_clause();
-    bool set_item();
-    bool remove_clause();
-    bool remove_item();
-    bool delete_clause();
-    bool with_clause();
-    bool return_clause();
-    bool return_body();
-    bool return_items();
-    bool return_item();
-    bool order_clause();
-    bool sort_item();
-    bool skip_clause();
-    bool limit_clause();
-    bool where_clause();
-    bool pattern();
-    bool pattern_part();
-    bool pattern_element();
-    bool node_pattern();
-    bool node_labels();
-    bool label_name();
-    bool relationship_pattern();
-    bool left_arrow();
-    bool right_arrow();
-    bool rel_types();
-    bool rel_type_name();
-    bool range_literal();
-    bool properties();
-    bool expression();
-    bool or_kw();
-    bool xor_kw();
-    bool and_kw();
-    bool not_kw();
-    bool or_expr();
-    bool xor_expr();
-    bool and_expr();
-    bool not_expr();
-    bool comparison_expr();
-    bool comparison_op();
-    bool add_sub_expr();
-    bool mul_div_expr();
-    bool mod_expr();
-    bool power_expr();
-    bool unary_expr();
-    bool postfix_expr();
-    bool null_check_op();
-    bool postfix_op();
-    bool property_lookup();
-    bool subscript_op();
-    bool list_slice_op();
-    bool atom();
-    bool parenthesized_expr();
-    bool count_star();
-    bool function_invocation();
-    bool function_name();
-    bool namespace_();
-    bool reduce_expression();
-    bool shortest_path_call();
-    bool case_expression();
-    bool list_comprehension();
-    bool filter_expression();
-    bool id_in_coll();
-    bool quantifier_expression();
-    bool exists_subquery();
-    bool pattern_comprehension();
-    bool count_subquery();
-    bool collect_subquery();
-    bool literal();
-    bool integer_literal();
-    bool float_literal();
-    bool string_literal();
-    bool boolean_literal();
-    bool null_literal();
-    bool list_literal();
-    bool map_literal();
+    // One function per grammar rule, declared from the rule list: a listed rule without its
+    // function fails to link, a rule function the list lacks fails to compile. Each reads like
+    // its row in the grammar.
+#define TARNWICK_RULE_METHOD(name) bool name();
+    TARNWICK_GRAMMAR_RULES(TARNWICK_RULE_METHOD)
+#undef TARNWICK_RULE_METHOD
     bool map_value();  // map_literal where it stands for a value
-    bool property_key_value_pair();
-    bool property_key_name();
-    bool property_expression();
-    bool parameter();
-    bool variable();
-    bool identifier();
-    bool backtick_identifier();
-    bool keyword();
 
     // --- character tests, also for code that reads names outside a parse ----
     static bool is_letter(char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }

@@ -11,6 +11,11 @@
 // (member_list.h); where a name was written is listed as a place. Copies are
 // the member-wise defaults, which take every member, listed or not; the check
 // that a list misses none keeps equality and the hash in step with them.
+//
+// Code that decides by the alternative of a clause, item, query or properties
+// union visits it with one overload per alternative and no catch-all, an
+// alternative that does nothing there written as such: a new alternative then
+// does not compile until every decision names it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +51,14 @@ struct Properties {
     static constexpr auto members() {
         return std::tuple{&Properties::value, listed::place(&Properties::written_keys)};
     }
+
+    // The map written, or null for a parameter, which names no key. Decided per alternative, so
+    // a new alternative does not compile until it says whether it holds a map.
+    const Map* map() const {
+        return std::visit([](const auto& written) { return map_in(written); }, value);
+    }
+    static const Map* map_in(const Map& map) { return &map; }
+    static const Map* map_in(const Parameter&) { return nullptr; }
 };
 
 struct HopRange {

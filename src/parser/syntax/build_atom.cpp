@@ -33,6 +33,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
 }
 
 [[gnu::noinline]] Expression build_function(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::FunctionInvocation> == 3);
     const Index name = child_at(tree, node, 0);
     if (name == kNoNode) fail("Function missing name");
     Expression::FunctionInvocation call;
@@ -46,6 +47,8 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
 }
 
 [[gnu::noinline]] Expression build_case(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::CaseExpression> == 3);
+    static_assert(listed::member_count<Expression::CaseAlternative> == 2);
     Expression::CaseExpression out;
     Index c = child_at(tree, node, 0);
     if (c != kNoNode) {
@@ -72,6 +75,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
 }
 
 [[gnu::noinline]] Expression build_list_comprehension(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::ListComprehension> == 4);
     Expression::ListComprehension out;
     out.list = ExprBox(Expression::NullLiteral{});
     for (Index c : children(tree, node)) {
@@ -82,6 +86,8 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
             out.where_clause = std::move(filter.where_clause);
         } else if (tree.rule(c) == Rule::expression) {
             out.projection = boxed(tree, c);
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     return out;
@@ -89,10 +95,14 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
 
 template <class Quantifier>
 [[gnu::noinline]] Expression quantifier_from(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Quantifier> == 3);
     Quantifier out;
     out.list = ExprBox(Expression::NullLiteral{});
     for (Index c : children(tree, node)) {
-        if (tree.rule(c) != Rule::filter_expression) continue;
+        if (tree.rule(c) != Rule::filter_expression) {
+            unknown_child(tree, node, c);
+            continue;
+        }
         Filter filter = build_filter_expression(tree, c);
         out.variable = std::move(filter.variable);
         out.list = std::move(filter.list);
@@ -111,6 +121,7 @@ template <class Quantifier>
 }
 
 [[gnu::noinline]] Expression build_reduce(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::Reduce> == 5);
     Expression::Reduce out;
     const Index accumulator = child_at(tree, node, 0);
     if (accumulator == kNoNode) fail("REDUCE missing accumulator");
@@ -131,6 +142,7 @@ template <class Quantifier>
 }
 
 [[gnu::noinline]] Expression build_shortest_path(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::ShortestPath> == 2);
     Expression::ShortestPath out;
     out.all = is_all_prefix(tree.node_text(node));
     const Index start = child_at(tree, node, 0);
@@ -143,6 +155,7 @@ template <class Quantifier>
 }
 
 [[gnu::noinline]] Expression build_pattern_comprehension(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::PatternComprehension> == 3);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Pattern comprehension missing pattern");
     Expression::PatternComprehension out;
@@ -231,6 +244,8 @@ Expression build_atom(const ParseTree& tree, Index node) {
             if (list != kNoNode) filter.list = boxed(tree, list);
         } else if (tree.rule(c) == Rule::expression) {
             filter.where_clause = boxed(tree, c);
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     return filter;

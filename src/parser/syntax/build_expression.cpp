@@ -120,6 +120,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
                     return fold_with<Expression::And>(tree, node, Rule::and_kw, "Empty and_expr");
                 break;
             case Rule::not_expr: {
+                expect_children(tree, node, {Rule::not_kw, Rule::comparison_expr});
                 const Index comparison = child_of_rule(tree, node, Rule::comparison_expr);
                 if (comparison == kNoNode) fail("NOT missing comparison_expr");
                 std::size_t nots = 0;
@@ -153,6 +154,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
                     return fold_with<Expression::Power>(tree, node, kNoKeyword, "Empty power_expr");
                 break;
             case Rule::unary_expr: {
+                expect_children(tree, node, {Rule::postfix_expr});
                 const Index postfix = child_of_rule(tree, node, Rule::postfix_expr);
                 if (postfix == kNoNode) fail("Unary missing postfix");
                 if (tree.node_text(node).starts_with('-')) return build_negate(tree, postfix);
@@ -188,6 +190,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
     for (;;) {
         const Index op = next_child(tree, node, c);
         if (op == kNoNode) break;
+        if (tree.rule(op) != Rule::comparison_op) unknown_child(tree, node, op);
         const Index operand = next_child(tree, node, op);
         if (operand == kNoNode) break;
         Expression right = build_expression(tree, operand);
@@ -234,13 +237,17 @@ Expression build_expression(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] Expression build_postfix_expr(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::ListSlice> == 3);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Postfix missing atom");
     // build_expression builds an atom as build_atom does, looping through parentheses.
     Expression current =
         tree.rule(first) == Rule::atom ? build_expression(tree, first) : build_atom(tree, first);
     for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c)) {
-        if (tree.rule(c) != Rule::postfix_op) continue;
+        if (tree.rule(c) != Rule::postfix_op) {
+            unknown_child(tree, node, c);
+            continue;
+        }
         const Index op = child_at(tree, c, 0);
         if (op == kNoNode) fail("Empty postfix_op");
         switch (tree.rule(op)) {
@@ -285,6 +292,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
                 break;
             }
             default:
+                unknown_child(tree, c, op);
                 break;
         }
     }
@@ -294,8 +302,12 @@ Expression build_expression(const ParseTree& tree, Index node) {
 std::vector<ExprBox> collect_expressions(const ParseTree& tree, Index parent, Index first) {
     std::vector<ExprBox> out;
     const Index end = tree.node(parent).subtree_end;
-    for (Index c = first; c < end; c = tree.node(c).subtree_end)
-        if (tree.rule(c) == Rule::expression) out.emplace_back(build_expression(tree, c));
+    for (Index c = first; c < end; c = tree.node(c).subtree_end) {
+        if (tree.rule(c) == Rule::expression)
+            out.emplace_back(build_expression(tree, c));
+        else
+            unknown_child(tree, parent, c);
+    }
     return out;
 }
 
@@ -303,8 +315,12 @@ std::vector<Expression> collect_expression_values(const ParseTree& tree, Index p
                                                   Index first) {
     std::vector<Expression> out;
     const Index end = tree.node(parent).subtree_end;
-    for (Index c = first; c < end; c = tree.node(c).subtree_end)
-        if (tree.rule(c) == Rule::expression) out.push_back(build_expression(tree, c));
+    for (Index c = first; c < end; c = tree.node(c).subtree_end) {
+        if (tree.rule(c) == Rule::expression)
+            out.push_back(build_expression(tree, c));
+        else
+            unknown_child(tree, parent, c);
+    }
     return out;
 }
 

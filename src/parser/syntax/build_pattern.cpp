@@ -11,6 +11,7 @@ std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] PatternPart build_pattern_part(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<PatternPart> == 2);
     PatternPart part;
     bool has_element = false;
     for (Index c : children(tree, node)) {
@@ -19,6 +20,8 @@ std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
         } else if (tree.rule(c) == Rule::pattern_element) {
             part.element = build_pattern_element(tree, c);
             has_element = true;
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     if (!has_element) fail("Pattern part missing element");
@@ -26,6 +29,7 @@ std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] PatternElement build_pattern_element(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<PatternElement> == 2);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Pattern element missing node");
     PatternElement element;
@@ -43,6 +47,7 @@ std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
 }
 
 void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<PatternHop>& chain) {
+    static_assert(listed::member_count<PatternHop> == 2);
     // The pending relationship waits as the last hop, its node still empty.
     bool pending = false;
     const Index end = tree.node(parent).subtree_end;
@@ -62,12 +67,15 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
             } else {
                 (void)build_node_pattern(tree, c);  // built for its failures, then dropped
             }
+        } else {
+            unknown_child(tree, parent, c);
         }
     }
     if (pending) chain.pop_back();
 }
 
 [[gnu::noinline]] NodePattern build_node_pattern(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<NodePattern> == 3);
     NodePattern pattern;
     for (Index c : children(tree, node)) {
         switch (tree.rule(c)) {
@@ -81,6 +89,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 pattern.properties = build_properties(tree, c);
                 break;
             default:
+                unknown_child(tree, node, c);
                 break;
         }
     }
@@ -89,6 +98,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
 
 [[gnu::noinline]] RelationshipPattern build_relationship_pattern(const ParseTree& tree,
                                                                  Index node) {
+    static_assert(listed::member_count<RelationshipPattern> == 5);
     RelationshipPattern pattern;
     bool left = false, right = false;
     for (Index c : children(tree, node)) {
@@ -112,6 +122,7 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
                 pattern.properties = build_properties(tree, c);
                 break;
             default:
+                unknown_child(tree, node, c);
                 break;
         }
     }
@@ -123,8 +134,10 @@ void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<Pat
 }
 
 HopRange read_hop_range(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<HopRange> == 2);
     // The bounds come from the integer_literal children: the node's text may
     // hold comments, which must not hide a bound.
+    expect_children(tree, node, {Rule::integer_literal});
     const Index lower = child_of_rule(tree, node, Rule::integer_literal);
     if (lower == kNoNode) return {};
     std::optional<std::int64_t> low = hop_bound_value(tree.node_text(lower));
@@ -137,6 +150,8 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] Properties build_properties(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Properties> == 2);
+    static_assert(listed::member_count<Properties::Parameter> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty properties");
     if (tree.rule(first) == Rule::map_literal) {
@@ -159,7 +174,10 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
 PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written) {
     PropertyMap map;
     for (Index pair : children(tree, node)) {
-        if (tree.rule(pair) != Rule::property_key_value_pair) continue;
+        if (tree.rule(pair) != Rule::property_key_value_pair) {
+            unknown_child(tree, node, pair);
+            continue;
+        }
         const Index key = child_at(tree, pair, 0);
         if (key == kNoNode) fail("Map missing key");
         const Index value = next_child(tree, pair, key);
@@ -178,7 +196,10 @@ namespace {
 
 void collect_names(const ParseTree& tree, Index node, Rule rule, std::vector<WrittenName>& names) {
     for (Index c : children(tree, node)) {
-        if (tree.rule(c) == rule) names.push_back({text_of(tree, c), tree.start(c)});
+        if (tree.rule(c) == rule)
+            names.push_back({text_of(tree, c), tree.start(c)});
+        else
+            unknown_child(tree, node, c);
     }
 }
 

@@ -28,8 +28,10 @@ namespace syntax {
 namespace {
 
 [[gnu::noinline]] UnionPart build_union_part(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<UnionPart> == 2);
     UnionPart part;
     part.all = keyword_follows(tree, node, 5, "ALL");
+    expect_children(tree, node, {Rule::single_query});
     const Index single = child_of_rule(tree, node, Rule::single_query);
     if (single == kNoNode) fail("Missing union single_query");
     part.query = build_single_query(tree, single);
@@ -39,20 +41,25 @@ namespace {
 }  // namespace
 
 RegularQuery build_regular_query(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<RegularQuery> == 2);
     check_stack();
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Missing single_query");
     RegularQuery query{build_single_query(tree, first), {}};
     query.unions.reserve(count_children(tree, node, Rule::union_clause));
-    for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c))
-        if (tree.rule(c) == Rule::union_clause) query.unions.push_back(build_union_part(tree, c));
+    for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c)) {
+        if (tree.rule(c) == Rule::union_clause)
+            query.unions.push_back(build_union_part(tree, c));
+        else
+            unknown_child(tree, node, c);
+    }
     return query;
 }
 
 namespace {
 
 // Appends a reading or updating clause child to the lists; false for any
-// other child.
+// other child, which the caller decides on.
 bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& reading,
                 std::vector<UpdatingClause>& updating) {
     switch (tree.rule(c)) {
@@ -68,17 +75,23 @@ bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& read
 }
 
 [[gnu::noinline]] SinglePartQuery build_single_part(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<SinglePartQuery> == 3);
     SinglePartQuery query;
     query.reading_clauses.reserve(count_children(tree, node, Rule::reading_clause));
     query.updating_clauses.reserve(count_children(tree, node, Rule::updating_clause));
     for (Index c : children(tree, node)) {
         if (add_clause(tree, c, query.reading_clauses, query.updating_clauses)) continue;
-        if (tree.rule(c) == Rule::return_clause) query.return_clause = build_return_clause(tree, c);
+        if (tree.rule(c) == Rule::return_clause)
+            query.return_clause = build_return_clause(tree, c);
+        else
+            unknown_child(tree, node, c);
     }
     return query;
 }
 
 [[gnu::noinline]] MultiPartQuery build_multi_part(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<MultiPartQuery> == 4);
+    static_assert(listed::member_count<QueryPart> == 3);
     MultiPartQuery query;
     query.parts.reserve(count_children(tree, node, Rule::with_clause));
     for (Index c : children(tree, node)) {
@@ -93,6 +106,8 @@ bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& read
             part.updating_clauses = std::move(query.updating_clauses);
             query.reading_clauses.clear();
             query.updating_clauses.clear();
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     return query;
@@ -101,6 +116,7 @@ bool add_clause(const ParseTree& tree, Index c, std::vector<ReadingClause>& read
 }  // namespace
 
 SingleQuery build_single_query(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<SingleQuery> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty single_query");
     switch (tree.rule(first)) {

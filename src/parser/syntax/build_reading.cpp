@@ -12,6 +12,7 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
 }
 
 [[gnu::noinline]] ReadingClause::Match build_match(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<ReadingClause::Match> == 3);
     ReadingClause::Match match{};
     match.optional = keyword_follows(tree, node, 0, "OPTIONAL");
     bool has_pattern = false;
@@ -21,6 +22,8 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
             has_pattern = true;
         } else if (tree.rule(c) == Rule::where_clause) {
             match.where_clause = first_expression(tree, c, "Empty WHERE");
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     if (!has_pattern) fail("MATCH missing pattern");
@@ -28,6 +31,7 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
 }
 
 [[gnu::noinline]] ReadingClause::Unwind build_unwind(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<ReadingClause::Unwind> == 2);
     const Index list = child_at(tree, node, 0);
     if (list == kNoNode) fail("UNWIND missing expr");
     Expression expression = build_expression(tree, list);
@@ -38,6 +42,7 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
 
 [[gnu::noinline]] ReadingClause::CallSubquery build_call_subquery(const ParseTree& tree,
                                                                   Index node) {
+    static_assert(listed::member_count<ReadingClause::CallSubquery> == 1);
     const Index query = child_at(tree, node, 0);
     if (query == kNoNode) fail("Empty CALL subquery");
     return {Box<RegularQuery>::emplace([&] { return build_regular_query(tree, query); })};
@@ -46,6 +51,8 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
 }  // namespace
 
 ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<ReadingClause> == 1);
+    static_assert(listed::member_count<ReadingClause::InQueryCall> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty reading_clause");
     switch (tree.rule(first)) {
@@ -63,6 +70,8 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] ProcedureCall build_procedure_call(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<ProcedureCall> == 3);
+    static_assert(listed::member_count<YieldItem> == 2);
     ProcedureCall call;
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == Rule::explicit_procedure_invocation) {
@@ -71,33 +80,45 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
                     call.procedure_name = text_of(tree, part);
                 else if (tree.rule(part) == Rule::expression)
                     call.arguments.push_back(build_expression(tree, part));
+                else
+                    unknown_child(tree, c, part);
             }
         } else if (tree.rule(c) == Rule::yield_items) {
             for (Index item : children(tree, c)) {
-                if (tree.rule(item) != Rule::yield_item) continue;
+                if (tree.rule(item) != Rule::yield_item) {
+                    unknown_child(tree, c, item);
+                    continue;
+                }
                 YieldItem yield;
                 for (Index part : children(tree, item)) {
                     if (tree.rule(part) == Rule::procedure_result_field)
                         yield.field = text_of(tree, part);
                     else if (tree.rule(part) == Rule::variable)
                         yield.variable = text_of(tree, part);
+                    else
+                        unknown_child(tree, item, part);
                 }
                 call.yield_items.push_back(std::move(yield));
             }
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     return call;
 }
 
 [[gnu::noinline]] ReturnClause build_return_clause(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<ReturnClause> == 2);
     ReturnClause clause;
     clause.distinct = keyword_follows(tree, node, 6, "DISTINCT");
+    expect_children(tree, node, {Rule::return_body});
     const Index body = child_of_rule(tree, node, Rule::return_body);
     if (body != kNoNode) clause.body = build_projection_body(tree, body);
     return clause;
 }
 
 [[gnu::noinline]] WithClause build_with_clause(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<WithClause> == 3);
     WithClause clause;
     clause.distinct = keyword_follows(tree, node, 4, "DISTINCT");
     for (Index c : children(tree, node)) {
@@ -105,6 +126,8 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
             clause.body = build_projection_body(tree, c);
         else if (tree.rule(c) == Rule::where_clause)
             clause.where_clause = first_expression(tree, c, "WHERE missing expr");
+        else
+            unknown_child(tree, node, c);
     }
     return clause;
 }
@@ -119,10 +142,14 @@ bool is_star(std::string_view text) {
 }
 
 void add_projection_items(const ParseTree& tree, Index node, std::vector<ProjectionItem>& items) {
+    static_assert(listed::member_count<ProjectionItem> == 2);
     if (is_star(tree.node_text(node))) return;
     items.reserve(count_children(tree, node, Rule::return_item));
     for (Index c : children(tree, node)) {
-        if (tree.rule(c) != Rule::return_item) continue;
+        if (tree.rule(c) != Rule::return_item) {
+            unknown_child(tree, node, c);
+            continue;
+        }
         const Index value = child_at(tree, c, 0);
         if (value == kNoNode) fail("Return item missing expr");
         ProjectionItem item{build_expression(tree, value), {}};
@@ -131,6 +158,7 @@ void add_projection_items(const ParseTree& tree, Index node, std::vector<Project
                 item.alias = text_of(tree, a);
                 break;
             }
+            unknown_child(tree, c, a);
         }
         items.push_back(std::move(item));
     }
@@ -139,6 +167,7 @@ void add_projection_items(const ParseTree& tree, Index node, std::vector<Project
 }  // namespace
 
 [[gnu::noinline]] ProjectionBody build_projection_body(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<ProjectionBody> == 4);
     ProjectionBody body;
     for (Index c : children(tree, node)) {
         switch (tree.rule(c)) {
@@ -155,6 +184,7 @@ void add_projection_items(const ParseTree& tree, Index node, std::vector<Project
                 body.limit = first_expression(tree, c, "LIMIT missing expr");
                 break;
             default:
+                unknown_child(tree, node, c);
                 break;
         }
     }
@@ -166,6 +196,7 @@ std::vector<SortItem> collect_sort_items(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] SortItem build_sort_item(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<SortItem> == 2);
     const Index key = child_at(tree, node, 0);
     if (key == kNoNode) fail("Sort item missing expr");
     SortItem item{build_expression(tree, key), false};

@@ -5,15 +5,19 @@ namespace tarnwick::syntax {
 namespace {
 
 [[gnu::noinline]] UpdatingClause::Foreach build_foreach(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<UpdatingClause::Foreach> == 3);
     const Index variable = child_at(tree, node, 0);
     if (variable == kNoNode) fail("FOREACH missing variable");
     const Index list = next_child(tree, node, variable);
     if (list == kNoNode) fail("FOREACH missing list expression");
     UpdatingClause::Foreach foreach{text_of(tree, variable), build_expression(tree, list), {}};
-    for (Index c = next_child(tree, node, list); c != kNoNode; c = next_child(tree, node, c))
+    for (Index c = next_child(tree, node, list); c != kNoNode; c = next_child(tree, node, c)) {
         if (tree.rule(c) == Rule::updating_clause)
             foreach
                 .body.push_back(build_updating_clause(tree, c));
+        else
+            unknown_child(tree, node, c);
+    }
     if (foreach.body.empty()) fail("FOREACH body is empty");
     return foreach;
 }
@@ -21,6 +25,11 @@ namespace {
 }  // namespace
 
 UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<UpdatingClause> == 1);
+    static_assert(listed::member_count<UpdatingClause::Create> == 1);
+    static_assert(listed::member_count<UpdatingClause::Set> == 1);
+    static_assert(listed::member_count<UpdatingClause::Remove> == 1);
+    static_assert(listed::member_count<UpdatingClause::Delete> == 2);
     check_stack();
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty updating_clause");
@@ -48,6 +57,7 @@ UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] UpdatingClause::Merge build_merge_clause(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<UpdatingClause::Merge> == 3);
     UpdatingClause::Merge merge;
     bool has_part = false;
     for (Index c : children(tree, node)) {
@@ -56,9 +66,14 @@ UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
             has_part = true;
         } else if (tree.rule(c) == Rule::on_match_or_create) {
             auto& actions = keyword_follows(tree, c, 2, "MATCH") ? merge.on_match : merge.on_create;
-            for (Index set : children(tree, c))
+            for (Index set : children(tree, c)) {
                 if (tree.rule(set) == Rule::set_clause)
                     actions.push_back(build_set_items(tree, set));
+                else
+                    unknown_child(tree, c, set);
+            }
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     if (!has_part) fail("MERGE missing pattern_part");
@@ -70,6 +85,11 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] SetItem build_set_item(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<SetItem> == 1);
+    static_assert(listed::member_count<SetItem::Property> == 3);
+    static_assert(listed::member_count<SetItem::Assign> == 2);
+    static_assert(listed::member_count<SetItem::AddAssign> == 2);
+    static_assert(listed::member_count<SetItem::Labels> == 2);
     const Index first = child_at(tree, node, 0);
     const Index second = first == kNoNode ? kNoNode : next_child(tree, node, first);
     if (second == kNoNode) fail("Invalid SET item");
@@ -91,6 +111,9 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] RemoveItem build_remove_item(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<RemoveItem> == 1);
+    static_assert(listed::member_count<RemoveItem::Labels> == 2);
+    static_assert(listed::member_count<RemoveItem::Property> == 2);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty remove_item");
     if (tree.rule(first) == Rule::property_expression) {
@@ -114,6 +137,8 @@ PropertyExpression build_property_expression(const ParseTree& tree, Index node) 
             const Index key = child_at(tree, c, 0);
             if (key == kNoNode) fail("Property lookup missing key");
             out.keys.push_back({text_of(tree, key), tree.start(key)});
+        } else {
+            unknown_child(tree, node, c);
         }
     }
     return out;

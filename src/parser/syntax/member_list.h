@@ -57,6 +57,11 @@ concept Listed = requires {
     std::remove_const_t<T>::members();
 };
 
+// How many members T lists. Each builder file states it for the types it fills, so that a member
+// added to one of them (and so to its list) stops that file compiling until its builder fills it.
+template <Listed T>
+inline constexpr std::size_t member_count = std::tuple_size_v<decltype(T::members())>;
+
 // Member `m` of `n`: `m` is a pointer to member, or a marked one.
 template <class N, class M>
 constexpr auto& member(N& n, M m) {

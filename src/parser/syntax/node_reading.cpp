@@ -1,5 +1,8 @@
 #include "parser/syntax/node_reading.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace tarnwick::syntax {
 
 void fail(std::string message) { throw BuildFailure{CypherError::parse(std::move(message))}; }
@@ -9,6 +12,17 @@ void fail_rule(std::string_view prefix, Rule rule) {
     message += rule_name(rule);
     fail(std::move(message));
 }
+
+#ifndef NDEBUG
+void unknown_child(const ParseTree& tree, Index parent, Index child) {
+    std::string message = "the builder of ";
+    message += rule_name(tree.rule(parent));
+    message += " does not know its child rule ";
+    message += rule_name(tree.rule(child));
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::abort();
+}
+#endif
 
 Index child_at(const ParseTree& tree, Index parent, unsigned position) {
     for (Index c : children(tree, parent)) {

@@ -2,7 +2,9 @@
 // rule, and the keywords and signs that leave no node, found in its text.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,26 @@ class ChildRange {
 
 inline ChildRange children(const ParseTree& tree, Index parent) { return {tree, parent}; }
 
+// A child whose rule the builder of `parent` neither reads nor skips on purpose: the builder has
+// fallen out of step with the grammar. A checked build (assertions on) stops here, naming both
+// rules; a release build skips the child, as the builders skip every child they do not look for.
+#ifdef NDEBUG
+inline void unknown_child(const ParseTree&, Index, Index) {}
+#else
+[[noreturn]] void unknown_child(const ParseTree& tree, Index parent, Index child);
+#endif
+
+// For a builder that picks its children by rule instead of visiting each: in a checked build,
+// every child of `parent` is of one of the `known` rules.
+inline void expect_children([[maybe_unused]] const ParseTree& tree, [[maybe_unused]] Index parent,
+                            [[maybe_unused]] std::initializer_list<Rule> known) {
+#ifndef NDEBUG
+    for (Index c : children(tree, parent))
+        if (std::find(known.begin(), known.end(), tree.rule(c)) == known.end())
+            unknown_child(tree, parent, c);
+#endif
+}
+
 // The children of rule `rule`; lists are reserved to this, so a long one never sits beside
 // the half-empty buffer it outgrew.
 inline std::size_t count_children(const ParseTree& tree, Index parent, Rule rule) {
@@ -64,13 +86,17 @@ inline std::size_t count_children(const ParseTree& tree, Index parent, Rule rule
     return n;
 }
 
-// `build(tree, c)` of every child c of rule `rule`, in order.
+// `build(tree, c)` of every child c of rule `rule`, in order; the parent holds no other.
 template <class Build>
 auto build_each(const ParseTree& tree, Index parent, Rule rule, Build&& build) {
     std::vector<decltype(build(tree, parent))> out;
     out.reserve(count_children(tree, parent, rule));
-    for (Index c : children(tree, parent))
-        if (tree.rule(c) == rule) out.push_back(build(tree, c));
+    for (Index c : children(tree, parent)) {
+        if (tree.rule(c) == rule)
+            out.push_back(build(tree, c));
+        else
+            unknown_child(tree, parent, c);
+    }
     return out;
 }
 

@@ -89,7 +89,7 @@ void collect_expression_info(const Expression& root, TextSet& keys) {
 void collect_node_info(const NodePattern& node, const Found& found) {
     for (const WrittenName& label : node.labels) found.labels.insert(label.text);
     if (!node.properties) return;
-    if (const auto* map = std::get_if<Properties::Map>(&node.properties->value)) {
+    if (const PropertyMap* map = node.properties->map()) {
         for (const auto& [key, value] : *map) {
             found.keys.insert(key);
             if (value) collect_expression_info(*value, found.keys);
@@ -107,21 +107,37 @@ void collect_pattern_info(std::span<const PatternPart> parts, const Found& found
     }
 }
 
+// What each kind of clause gives: one overload per alternative, so a new alternative does not
+// compile until it says what it gives.
+void collect_reading_info(const ReadingClause::Match& match, const Found& found) {
+    collect_pattern_info(match.pattern, found);
+    if (match.where_clause) collect_expression_info(*match.where_clause, found.keys);
+}
+void collect_reading_info(const ReadingClause::CallSubquery& call, const Found& found) {
+    if (call.query) collect_regular_query(*call.query, found);
+}
+// Nothing: neither the expression nor the procedure's arguments.
+template <class T>
+requires expr::OneOf<T, ReadingClause::Unwind, ReadingClause::InQueryCall>
+void collect_reading_info(const T&, const Found&) {}
 void collect_reading_info(const ReadingClause& clause, const Found& found) {
-    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
-        collect_pattern_info(match->pattern, found);
-        if (match->where_clause) collect_expression_info(*match->where_clause, found.keys);
-    } else if (const auto* call = std::get_if<ReadingClause::CallSubquery>(&clause.value)) {
-        if (call->query) collect_regular_query(*call->query, found);
-    }
+    std::visit([&](const auto& kind) { collect_reading_info(kind, found); }, clause.value);
 }
 
+void collect_updating_info(const UpdatingClause::Create& create, const Found& found) {
+    collect_pattern_info(create.pattern, found);
+}
+// Its ON MATCH and ON CREATE items are not walked.
+void collect_updating_info(const UpdatingClause::Merge& merge, const Found& found) {
+    collect_pattern_info({&merge.pattern_part, 1}, found);
+}
+// Nothing, and a FOREACH body is not entered.
+template <class T>
+requires expr::OneOf<T, UpdatingClause::Set, UpdatingClause::Remove, UpdatingClause::Delete,
+                     UpdatingClause::Foreach>
+void collect_updating_info(const T&, const Found&) {}
 void collect_updating_info(const UpdatingClause& clause, const Found& found) {
-    if (const auto* create = std::get_if<UpdatingClause::Create>(&clause.value)) {
-        collect_pattern_info(create->pattern, found);
-    } else if (const auto* merge = std::get_if<UpdatingClause::Merge>(&clause.value)) {
-        collect_pattern_info({&merge->pattern_part, 1}, found);
-    }
+    std::visit([&](const auto& kind) { collect_updating_info(kind, found); }, clause.value);
 }
 
 void collect_clauses(const std::vector<ReadingClause>& reading,
@@ -137,18 +153,21 @@ void collect_return_info(const std::optional<ReturnClause>& clause, const Found&
     }
 }
 
-void collect_query_info(const SingleQuery& query, const Found& found) {
-    if (const auto* single = std::get_if<SingleQuery::SinglePart>(&query.value)) {
-        collect_clauses(single->reading_clauses, single->updating_clauses, found);
-        collect_return_info(single->return_clause, found);
-        return;
-    }
-    const auto& multi = std::get<SingleQuery::MultiPart>(query.value);
+// One overload per kind of single query, so a new kind does not compile until it is walked.
+void collect_query_info(const SingleQuery::SinglePart& single, const Found& found) {
+    collect_clauses(single.reading_clauses, single.updating_clauses, found);
+    collect_return_info(single.return_clause, found);
+}
+// The WITH clauses are not walked.
+void collect_query_info(const SingleQuery::MultiPart& multi, const Found& found) {
     for (const QueryPart& part : multi.parts) {
         collect_clauses(part.reading_clauses, part.updating_clauses, found);
     }
     collect_clauses(multi.reading_clauses, multi.updating_clauses, found);
     collect_return_info(multi.return_clause, found);
+}
+void collect_query_info(const SingleQuery& query, const Found& found) {
+    std::visit([&](const auto& kind) { collect_query_info(kind, found); }, query.value);
 }
 
 std::vector<std::string> sorted(TextSet&& set) {

@@ -55,10 +55,12 @@ std::string map_text(const PropertyMap& map) {
     return out + "}";
 }
 
+// One overload per alternative, so a new alternative does not compile until it has a text.
+std::string properties_text(const Properties::Map& map) { return map_text(map); }
+std::string properties_text(const Properties::Parameter& parameter) { return "$" + parameter.name; }
 std::string properties_text(const Properties& properties) {
-    if (const auto* parameter = std::get_if<Properties::Parameter>(&properties.value))
-        return "$" + parameter->name;
-    return map_text(std::get<Properties::Map>(properties.value));
+    return std::visit([](const auto& written) { return properties_text(written); },
+                      properties.value);
 }
 
 std::string node_text(const NodePattern& node) {

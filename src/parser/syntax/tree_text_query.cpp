@@ -55,81 +55,80 @@ std::string with_text(const WithClause& clause) {
     return out;
 }
 
-std::string reading_text(const ReadingClause& clause) {
-    if (const auto* match = std::get_if<ReadingClause::Match>(&clause.value)) {
-        std::string out = std::string(match->optional ? "OPTIONAL MATCH " : "MATCH ") +
-                          pattern_text(match->pattern);
-        if (match->where_clause) out += " WHERE " + tree_text(*match->where_clause);
-        return out;
-    }
-    if (const auto* unwind = std::get_if<ReadingClause::Unwind>(&clause.value))
-        return "UNWIND " + tree_text(unwind->expression) + " AS " + unwind->variable;
-    if (const auto* call = std::get_if<ReadingClause::InQueryCall>(&clause.value)) {
-        std::string out =
-            "CALL " + call->call.procedure_name + "(" +
-            joined(call->call.arguments, [](const Expression& e) { return tree_text(e); }) + ")";
-        if (!call->call.yield_items.empty())
-            out += " YIELD " + joined(call->call.yield_items, [](const YieldItem& item) {
-                       return item.field ? *item.field + " AS " + item.variable : item.variable;
-                   });
-        return out;
-    }
-    return "CALL {" + tree_text(*std::get<ReadingClause::CallSubquery>(clause.value).query) + "}";
+// The text of each kind of clause and item: one overload per alternative, so a new alternative
+// does not compile until it has a text.
+std::string clause_text(const ReadingClause::Match& match) {
+    std::string out =
+        std::string(match.optional ? "OPTIONAL MATCH " : "MATCH ") + pattern_text(match.pattern);
+    if (match.where_clause) out += " WHERE " + tree_text(*match.where_clause);
+    return out;
+}
+std::string clause_text(const ReadingClause::Unwind& unwind) {
+    return "UNWIND " + tree_text(unwind.expression) + " AS " + unwind.variable;
+}
+std::string clause_text(const ReadingClause::InQueryCall& call) {
+    std::string out =
+        "CALL " + call.call.procedure_name + "(" +
+        joined(call.call.arguments, [](const Expression& e) { return tree_text(e); }) + ")";
+    if (!call.call.yield_items.empty())
+        out += " YIELD " + joined(call.call.yield_items, [](const YieldItem& item) {
+                   return item.field ? *item.field + " AS " + item.variable : item.variable;
+               });
+    return out;
+}
+std::string clause_text(const ReadingClause::CallSubquery& call) {
+    return "CALL {" + tree_text(*call.query) + "}";
 }
 
-std::string set_item_text(const SetItem& item) {
-    return std::visit(
-        [](const auto& n) -> std::string {
-            using T = std::remove_cvref_t<decltype(n)>;
-            if constexpr (std::is_same_v<T, SetItem::Property>)
-                return names_text(n.variable, n.keys, '.') + " = " + tree_text(n.value);
-            else if constexpr (std::is_same_v<T, SetItem::Assign>)
-                return n.variable + " = " + tree_text(n.value);
-            else if constexpr (std::is_same_v<T, SetItem::AddAssign>)
-                return n.variable + " += " + tree_text(n.value);
-            else
-                return names_text(n.variable, n.labels, ':');
-        },
-        item.value);
+std::string item_text(const SetItem::Property& n) {
+    return names_text(n.variable, n.keys, '.') + " = " + tree_text(n.value);
+}
+std::string item_text(const SetItem::Assign& n) { return n.variable + " = " + tree_text(n.value); }
+std::string item_text(const SetItem::AddAssign& n) {
+    return n.variable + " += " + tree_text(n.value);
+}
+std::string item_text(const SetItem::Labels& n) { return names_text(n.variable, n.labels, ':'); }
+std::string item_text(const RemoveItem::Property& n) { return names_text(n.variable, n.keys, '.'); }
+std::string item_text(const RemoveItem::Labels& n) { return names_text(n.variable, n.labels, ':'); }
+template <class Item>
+requires expr::OneOf<Item, SetItem, RemoveItem> std::string item_text(const Item& item) {
+    return std::visit([](const auto& kind) { return item_text(kind); }, item.value);
 }
 
 std::string set_items_text(const std::vector<SetItem>& items) {
-    return joined(items, set_item_text);
+    return joined(items, [](const SetItem& item) { return item_text(item); });
 }
 
 std::string updating_text(const UpdatingClause& clause);
 
+std::string clause_text(const UpdatingClause::Create& n) {
+    return "CREATE " + pattern_text(n.pattern);
+}
+std::string clause_text(const UpdatingClause::Merge& n) {
+    std::string out = "MERGE " + tree_text(n.pattern_part);
+    for (const auto& items : n.on_match) out += " ON MATCH SET " + set_items_text(items);
+    for (const auto& items : n.on_create) out += " ON CREATE SET " + set_items_text(items);
+    return out;
+}
+std::string clause_text(const UpdatingClause::Set& n) { return "SET " + set_items_text(n.items); }
+std::string clause_text(const UpdatingClause::Remove& n) {
+    return "REMOVE " + joined(n.items, [](const RemoveItem& item) { return item_text(item); });
+}
+std::string clause_text(const UpdatingClause::Delete& n) {
+    return std::string(n.detach ? "DETACH DELETE " : "DELETE ") +
+           joined(n.expressions, [](const Expression& e) { return tree_text(e); });
+}
+std::string clause_text(const UpdatingClause::Foreach& n) {
+    return "FOREACH (" + n.variable + " IN " + tree_text(n.list) + " | " +
+           joined(n.body, updating_text, " ") + ")";
+}
+
+std::string reading_text(const ReadingClause& clause) {
+    return std::visit([](const auto& kind) { return clause_text(kind); }, clause.value);
+}
+
 std::string updating_text(const UpdatingClause& clause) {
-    return std::visit(
-        [](const auto& n) -> std::string {
-            using T = std::remove_cvref_t<decltype(n)>;
-            if constexpr (std::is_same_v<T, UpdatingClause::Create>) {
-                return "CREATE " + pattern_text(n.pattern);
-            } else if constexpr (std::is_same_v<T, UpdatingClause::Merge>) {
-                std::string out = "MERGE " + tree_text(n.pattern_part);
-                for (const auto& items : n.on_match)
-                    out += " ON MATCH SET " + set_items_text(items);
-                for (const auto& items : n.on_create)
-                    out += " ON CREATE SET " + set_items_text(items);
-                return out;
-            } else if constexpr (std::is_same_v<T, UpdatingClause::Set>) {
-                return "SET " + set_items_text(n.items);
-            } else if constexpr (std::is_same_v<T, UpdatingClause::Remove>) {
-                return "REMOVE " + joined(n.items, [](const RemoveItem& item) {
-                           if (const auto* p = std::get_if<RemoveItem::Property>(&item.value))
-                               return names_text(p->variable, p->keys, '.');
-                           const auto& l = std::get<RemoveItem::Labels>(item.value);
-                           return names_text(l.variable, l.labels, ':');
-                       });
-            } else if constexpr (std::is_same_v<T, UpdatingClause::Delete>) {
-                return std::string(n.detach ? "DETACH DELETE " : "DELETE ") +
-                       joined(n.expressions, [](const Expression& e) { return tree_text(e); });
-            } else {
-                return "FOREACH (" + n.variable + " IN " + tree_text(n.list) + " | " +
-                       joined(n.body, updating_text, " ") + ")";
-            }
-        },
-        clause.value);
+    return std::visit([](const auto& kind) { return clause_text(kind); }, clause.value);
 }
 
 std::string clauses_text(const std::vector<ReadingClause>& reading,
@@ -146,11 +145,10 @@ std::string clauses_text(const std::vector<ReadingClause>& reading,
     return out;
 }
 
-std::string single_text(const SingleQuery& query) {
-    if (const auto* single = std::get_if<SinglePartQuery>(&query.value))
-        return clauses_text(single->reading_clauses, single->updating_clauses,
-                            single->return_clause);
-    const auto& multi = std::get<MultiPartQuery>(query.value);
+std::string single_text(const SinglePartQuery& single) {
+    return clauses_text(single.reading_clauses, single.updating_clauses, single.return_clause);
+}
+std::string single_text(const MultiPartQuery& multi) {
     std::string out;
     for (const QueryPart& part : multi.parts) {
         std::string inner = clauses_text(part.reading_clauses, part.updating_clauses, {});
@@ -160,6 +158,9 @@ std::string single_text(const SingleQuery& query) {
     const std::string tail =
         clauses_text(multi.reading_clauses, multi.updating_clauses, multi.return_clause);
     return tail.empty() ? out : out + " " + tail;
+}
+std::string single_text(const SingleQuery& query) {
+    return std::visit([](const auto& kind) { return single_text(kind); }, query.value);
 }
 
 }  // namespace

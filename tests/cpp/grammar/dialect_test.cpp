@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "parser/grammar/reserved_words.h"
+#include "support/case_names.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         "RETURN [x INlist | x]", "RETURN 'a\nb'", "RETURN \"a'b\"",
         // patterns
         "MATCH (a)-[]-(b) RETURN a", "MATCH (a)-[:A|B]-(b)", "MATCH (n: A) RETURN n",
-        "MATCH () RETURN 1", "MATCH (a)-[*1..3]->(b)"));
+        "MATCH () RETURN 1", "MATCH (a)-[*1..3]->(b)"),
+    testing_support::ByContent());
 
 class Rejected : public ::testing::TestWithParam<const char*> {};
 TEST_P(Rejected, DoesNotParse) { EXPECT_FALSE(accepted(GetParam())) << GetParam(); }
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         "MATCH (n) WHERE n:A RETURN n", "MATCH (n) WHERE NOT n:A RETURN n", "RETURN n:A",
         "MATCH (n) RETURN n {.a, .b}", "MATCH (n) RETURN n {.*}", "RETURN x > +1",
         "MATCH shortestPath((a))-->(b) RETURN a", "MATCH (a)-->(b)--> RETURN a", "RETURN x ISNULL",
-        "RETURN x IS NULLx", "RETURN `a``b`", "RETURN 0x", "RETURN 0o8", ""));
+        "RETURN x IS NULLx", "RETURN `a``b`", "RETURN 0x", "RETURN 0o8", ""),
+    testing_support::ByContent());
 
 // The fast reserved-word test decides what `!keyword` decides.
 TEST(ReservedWords, LookupAgreesWithTheKeywordRule) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Rule::namespace_, "a.b.", "RETURN ", "c(1)"},
                       Case{Rule::procedure_name, "a.b", "CALL ", "(1)"},
                       Case{Rule::procedure_name, "a.b.c", "CALL ", "(1) YIELD x"},
-                      Case{Rule::procedure_name, "`x y`.b.`c`", "CALL ", "()"}));
+                      Case{Rule::procedure_name, "`x y`.b.`c`", "CALL ", "()"}),
+    testing_support::ByContent());
 
 // Outside the name the implicit skip stays: before its "(" and in a
 // property lookup, which is no atomic rule.

@@ -2,10 +2,11 @@
 // rule invocations that grows linearly with nesting.
 #include <gtest/gtest.h>
 
-#include "../../../bench/typical_queries.h"
 #include "parser/grammar/parser.h"
 #include "random_queries.h"
+#include "support/case_names.h"
 #include "tree_printer.h"
+#include "typical_queries.h"
 
 namespace tarnwick {
 namespace {
@@ -155,7 +156,8 @@ TEST_P(LinearNesting, InvocationsGrowLinearly) {
     EXPECT_LT(c40, 40u * 400u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Constructs, LinearNesting, ::testing::ValuesIn(kNestings));
+INSTANTIATE_TEST_SUITE_P(Constructs, LinearNesting, ::testing::ValuesIn(kNestings),
+                         testing_support::ByContent());
 
 // Re-runs at one position used to copy the replayed rules each time, which
 // doubles the list of expected rules per level; it stays linear.

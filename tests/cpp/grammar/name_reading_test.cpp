@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A plain name ends at the first character that is not a name character.
         NameCase{"Movie Star", 5}, NameCase{"a`b`", 1}, NameCase{"name ", 4}, NameCase{"x-y", 1},
         // Nothing that starts with a blank, a digit or a non-ASCII letter, and no empty name.
-        NameCase{"", 0}, NameCase{" name", 0}, NameCase{"1abc", 0}, NameCase{"\xC3\xA9", 0}));
+        NameCase{"", 0}, NameCase{" name", 0}, NameCase{"1abc", 0}, NameCase{"\xC3\xA9", 0}),
+    testing_support::ByContent());
 
 // The thread's parser is reused by the name reading: a tree taken before is its own.
 TEST(NameReadingTree, TreeTakenBeforeIsKept) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/case_names.h"
 #include "support/small_stack.h"
 #include "tree_printer.h"
 
@@ -121,7 +122,8 @@ TEST_P(TooDeep, JustInsideTheBoundParses) {
     ADD_FAILURE() << "every level count from the bound down was too deep";
 }
 
-INSTANTIATE_TEST_SUITE_P(Constructs, TooDeep, ::testing::ValuesIn(kDeep));
+INSTANTIATE_TEST_SUITE_P(Constructs, TooDeep, ::testing::ValuesIn(kDeep),
+                         testing_support::ByContent());
 
 TEST(NestingBound, PointsWhereTheLevelPastTheBoundBegins) {
     const int parens = static_cast<int>(kMaxNestingDepth) + 1;  // one level more than allowed

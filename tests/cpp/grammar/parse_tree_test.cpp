@@ -1,8 +1,9 @@
 // Tree shapes and node spans.
 #include <gtest/gtest.h>
 
-#include "../../../bench/typical_queries.h"
+#include "support/case_names.h"
 #include "tree_printer.h"
+#include "typical_queries.h"
 
 namespace tarnwick {
 namespace {
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{"RETURN x ASC", Rule::variable, 1, "C"},
         NodeCase{"UNWIND xs ASy", Rule::variable, 1, "y"},
         NodeCase{"MATCH (n)RETURNn", Rule::variable, 1, "n"},
-        NodeCase{"RETURN count(distinctn)", Rule::variable, 0, "n"}));
+        NodeCase{"RETURN count(distinctn)", Rule::variable, 0, "n"}),
+    testing_support::ByContent());
 
 class NodeChildren : public ::testing::TestWithParam<NodeCase> {};
 
@@ -289,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         NodeCase{"OPTIONALMATCH (n)", Rule::reading_clause, 0, "match_clause"},
         NodeCase{"MATCH (n) DETACHDELETE n", Rule::updating_clause, 0, "delete_clause"},
         NodeCase{"MATCH (n) RETURN n ORDERBY n", Rule::return_body, 0,
-                 "return_items order_clause"}));
+                 "return_items order_clause"}),
+    testing_support::ByContent());
 
 std::vector<Rule> rule_sequence(const ParseTree& tree) {
     std::vector<Rule> out;

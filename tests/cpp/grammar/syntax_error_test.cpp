@@ -1,6 +1,7 @@
 // Syntax errors: furthest position, expected rules, line and column, message.
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "tree_printer.h"
 
 namespace tarnwick {
@@ -12,6 +13,8 @@ struct MessageCase {
     const char* query;
     const char* message;
 };
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.query; }
 
 class Message : public ::testing::TestWithParam<MessageCase> {};
 
@@ -45,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "   = expected not_expr"},
         MessageCase{"RETURN 'é' + ",
                     " --> 1:14\n  |\n1 | RETURN 'é' + \n  |              ^---\n  |\n"
-                    "  = expected atom"}));
+                    "  = expected atom"}),
+    testing_support::ByContent());
 
 struct PositionCase {
     const char* query;
@@ -89,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"RETURN *, x", 1, 9, ""},
         PositionCase{"MATCH (n) RETURN n LIMIT 2 SKIP 1", 1, 28, ""},
         PositionCase{"MATCH (n) WITH n WHERE n.x > 1 ORDER BY n.x RETURN n", 1, 32, ""},
-        PositionCase{"MERGE (a), (b)", 1, 10, ""}));
+        PositionCase{"MERGE (a), (b)", 1, 10, ""}),
+    testing_support::ByContent());
 
 TEST(GrammarError, FieldsOfAnError) {
     const GrammarError error = parse_error("MATCH (n)\n  RETURN n ORDER n");

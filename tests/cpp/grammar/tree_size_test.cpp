@@ -2,11 +2,11 @@
 // costs a byte a node, not a record a node. Counted, not timed.
 #include <gtest/gtest.h>
 
-#include "../../../bench/typical_queries.h"
 #include "parser/grammar/parser.h"
 #include "parser/syntax/builders.h"
 #include "parser/syntax/tree_text.h"
 #include "tree_printer.h"
+#include "typical_queries.h"
 
 namespace tarnwick {
 namespace {

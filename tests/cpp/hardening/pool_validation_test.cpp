@@ -17,7 +17,7 @@
 namespace tarnwick {
 namespace {
 
-const Schema& shared_schema() { return testing_support::movie_schema(); }
+const Schema& shared_schema() { return testing_support::people_movies_robots(); }
 
 // Valid and failing queries of every kind of finding, a syntax error and a
 // query past the nesting bound among them.

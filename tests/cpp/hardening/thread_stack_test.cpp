@@ -9,6 +9,7 @@
 
 #include "parser/grammar/parse.h"
 #include "schema/schema.h"
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 #include "util/stack_guard.h"
 #include "validator/validate.h"
@@ -145,7 +146,8 @@ TEST_P(NestingForm, SmallStackGivesAResultOrTheOrderlyError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, NestingForm, ::testing::ValuesIn(kForms));
+INSTANTIATE_TEST_SUITE_P(Forms, NestingForm, ::testing::ValuesIn(kForms),
+                         testing_support::ByContent());
 
 // The floor lies below the running frame and within the thread's own stack
 // (a reused stack may be larger than the one asked for), on the main thread

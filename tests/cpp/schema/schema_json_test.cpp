@@ -92,8 +92,8 @@ TEST(SchemaJsonRoundTrip, TextToSchemaToTextIsStable) {
     const char* texts[] = {
         R"({"nodes":{},"relationships":{}})",
         R"({"nodes":{"Zebra":["b","a"],"apple":[],"Person":["name","age"]},"relationships":{"KNOWS":["Person","Person",["since"]],"A":["x","y",[]]}})",
-        "{\"nodes\":{\"line\\nfeed\":[\"\\u0001\",\"tab\\t\",\"\xE2\x86\x92\"]},"
-        "\"relationships\":{\"\":[\"\",\"\",[\"\"]]}}",
+        ("{\"nodes\":{\"line\\nfeed\":[\"\\u0001\",\"tab\\t\",\"\xE2\x86\x92\"]},"
+         "\"relationships\":{\"\":[\"\",\"\",[\"\"]]}}"),
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -20,7 +20,7 @@ inline Schema worked_example() {
 
 // Person(name, age), Movie(title), Robot(serial); ACTED_IN Person->Movie (role),
 // KNOWS Person->Person (no properties).
-inline const Schema& movie_schema() {
+inline const Schema& people_movies_robots() {
     static const Schema schema = [] {
         Schema s;
         s.set_node("Person", PropertySet{"name", "age"});

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "../../../bench/typical_queries.h"
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
 #include "support/syntax_support.h"
+#include "typical_queries.h"
 
 namespace tarnwick::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {N{R::single_query, {N{R::single_part_query}}}, N{R::union_clause}}}},
         Malformed{"Empty single_query", run<build_single_query>, N{R::single_query}},
         Malformed{"Unknown single_query: return_clause", run<build_single_query>,
-                  N{R::single_query, {N{R::return_clause}}}}));
+                  N{R::single_query, {N{R::return_clause}}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Clauses, BuilderMessage,
@@ -175,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"Unknown REMOVE item", run<build_remove_item>, N{R::remove_item, {x_expr()}}},
         Malformed{"Property lookup missing key", run<build_remove_item>,
                   N{R::remove_item,
-                    {N{R::property_expression, {N{R::variable}, N{R::property_lookup}}}}}}));
+                    {N{R::property_expression, {N{R::variable}, N{R::property_lookup}}}}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Expressions, BuilderMessage,
@@ -207,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                   N{R::postfix_expr,
                     {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {N{R::subscript_op}}}}}},
         Malformed{"Empty atom", run<build_expression>, N{R::atom}},
-        Malformed{"Unexpected rule in expression: pattern", run<build_expression>, N{R::pattern}}));
+        Malformed{"Unexpected rule in expression: pattern", run<build_expression>, N{R::pattern}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Atoms, BuilderMessage,
@@ -243,10 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                   N{R::atom, {N{R::shortest_path_call}}}},
         Malformed{"Pattern comprehension missing pattern", run<build_atom>,
                   N{R::atom, {N{R::pattern_comprehension}}}},
-        Malformed{
-            "Pattern comprehension missing projection", run<build_atom>,
-            N{R::atom,
-              {N{R::pattern_comprehension, {N{R::pattern_element, {N{R::node_pattern}}}}}}}}));
+        Malformed{"Pattern comprehension missing projection", run<build_atom>,
+                  N{R::atom,
+                    {N{R::pattern_comprehension, {N{R::pattern_element, {N{R::node_pattern}}}}}}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, BuilderMessage,
@@ -263,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 N{R::map_literal, {N{R::property_key_value_pair}}}},
                       Malformed{"Map missing value", run<build_map_literal>,
                                 N{R::map_literal,
-                                  {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}));
+                                  {N{R::property_key_value_pair, {N{R::property_key_name}}}}}}),
+    testing_support::ByContent());
 
 TEST(BuilderFailure, FirstFailureEndsTheBuild) {
     // Two faulty items: only the first one's message comes back.
@@ -283,6 +288,66 @@ TEST(BuilderFailure, StatementBuilderReturnsTheFailureAsAValue) {
     ASSERT_TRUE(std::holds_alternative<CypherError>(result));
     EXPECT_EQ(std::get<CypherError>(result).display(), "Parse error: Empty statement");
 }
+
+// A child whose rule its builder neither reads nor skips on purpose: the builder is out of step
+// with the grammar. A checked build stops on it, naming both rules; a release build skips it.
+struct UnknownChild {
+    const char* parent;
+    Builder builder;
+    N root;
+};
+
+void PrintTo(const UnknownChild& u, std::ostream* os) { *os << u.parent; }
+
+class BuilderChild : public ::testing::TestWithParam<UnknownChild> {};
+
+TEST_P(BuilderChild, UnknownRuleStopsACheckedBuild) {
+    const UnknownChild& u = GetParam();
+    const ParseTree tree = make_tree("", u.root);
+#ifdef NDEBUG
+    EXPECT_NO_THROW(u.builder(tree, 0));
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string said =
+        std::string("the builder of ") + u.parent + " does not know its child rule where_clause";
+    EXPECT_DEATH(u.builder(tree, 0), said);
+#endif
+}
+
+N stray() { return N{R::where_clause}; }
+N bare_part() { return N{R::pattern_part, {N{R::pattern_element, {N{R::node_pattern}}}}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    OnePerKindOfReading, BuilderChild,
+    ::testing::Values(
+        // a switch over the children
+        UnknownChild{"node_pattern", run<build_node_pattern>,
+                     N{R::node_pattern, {N{R::variable}, stray()}}},
+        UnknownChild{"return_body", run<build_projection_body>,
+                     N{R::return_body, {N{R::return_items}, stray()}}},
+        UnknownChild{"merge_clause", run<build_merge_clause>,
+                     N{R::merge_clause, {bare_part(), stray()}}},
+        UnknownChild{
+            "postfix_op", run<build_expression>,
+            N{R::postfix_expr, {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {stray()}}}}},
+        UnknownChild{"list_comprehension", run<build_atom>,
+                     N{R::atom,
+                       {N{R::list_comprehension,
+                          {N{R::filter_expression, {N{R::id_in_coll, {N{R::variable}, x_expr()}}}},
+                           stray()}}}}},
+        // a chain of rule tests
+        UnknownChild{"regular_query", run<build_regular_query>,
+                     N{R::regular_query, {N{R::single_query, {N{R::single_part_query}}}, stray()}}},
+        UnknownChild{"pattern_element", run<build_pattern_element>,
+                     N{R::pattern_element, {N{R::node_pattern}, stray()}}},
+        // every child of one rule
+        UnknownChild{"pattern", run<build_pattern>, N{R::pattern, {bare_part(), stray()}}},
+        UnknownChild{"list_literal", run<build_atom>,
+                     N{R::atom, {N{R::literal, {N{R::list_literal, {x_expr(), stray()}}}}}}},
+        // the child picked by its rule
+        UnknownChild{"return_clause", run<build_return_clause>,
+                     N{R::return_clause, {N{R::return_body, {N{R::return_items}}}, stray()}}}),
+    testing_support::ByContent());
 
 }  // namespace
 }  // namespace tarnwick::testing

@@ -2,6 +2,7 @@
 // clause kind are built.
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MATCH (a) WITH a MATCH (b) WITH b RETURN b",
                            "{MATCH (a) WITH a} {MATCH (b) WITH b} RETURN b"},
                       Case{"CREATE (n) SET n.x = 1 RETURN n", "CREATE (n) SET n.x = 1 RETURN n"},
-                      Case{"CALL db.labels()", "CALL db.labels()"}));
+                      Case{"CALL db.labels()", "CALL db.labels()"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Reading, ClauseBuild,
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WITH * RETURN 1", "{WITH *} RETURN 1"},
         Case{"MATCH (n) WITH DISTINCT n.a AS a RETURN a",
              "{MATCH (n) WITH DISTINCT PropertyLookup(n, a) AS a} RETURN a"},
-        Case{"RETURN distinctx", "RETURN DISTINCT x"}, Case{"RETURN x ASC", "RETURN x AS C"}));
+        Case{"RETURN distinctx", "RETURN DISTINCT x"}, Case{"RETURN x ASC", "RETURN x AS C"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Updating, ClauseBuild,
@@ -89,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FOREACH (x IN [1, 2] | CREATE (n) SET n.v = x)",
              "FOREACH (x IN [1, 2] | CREATE (n) SET n.v = x)"},
         Case{"FOREACH (x IN xs | FOREACH (y IN x | DELETE y))",
-             "FOREACH (x IN xs | FOREACH (y IN x | DELETE y))"}));
+             "FOREACH (x IN xs | FOREACH (y IN x | DELETE y))"}),
+    testing_support::ByContent());
 
 // The typed view behind some of the texts above.
 TEST(ClauseFields, StarProjectionIsAnEmptyItemList) {

@@ -4,6 +4,7 @@
 
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
+#include "support/case_names.h"
 #include "support/left_spine.h"
 #include "support/syntax_support.h"
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Chain{"subscript", [] { return "RETURN xs" + repeat("[0]", kTerms); },
                             2 * kTerms + 1, Expression::Kind::Subscript},
                       Chain{"null_checks", [] { return "RETURN x" + repeat(" IS NULL", kTerms); },
-                            kTerms + 1, Expression::Kind::IsNull}));
+                            kTerms + 1, Expression::Kind::IsNull}),
+    testing_support::ByContent());
 
 TEST(LongChain, FlatListsAndPatternsAreNoDeeper) {
     run_with_stack(kOneMiB, [] {
@@ -193,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         Nesting{"count_subqueries", "RETURN ", "COUNT { MATCH (n {a: ", "1", "}) RETURN n }", ""},
         Nesting{"exists", "MATCH (n) WHERE ", "EXISTS { (n {a: ", "1", "}) }", " RETURN n"},
         Nesting{"call_subqueries", "", "CALL { ", "RETURN 1", " }", ""},
-        Nesting{"foreach", "", "FOREACH (x IN xs | ", "CREATE (n)", ")", ""}));
+        Nesting{"foreach", "", "FOREACH (x IN xs | ", "CREATE (n)", ")", ""}),
+    testing_support::ByContent());
 
 }  // namespace
 }  // namespace tarnwick::testing

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"false", "false"}, Case{"null", "null"}, Case{"[]", "[]"},
                       Case{"[1, 'a', [2]]", "[1, 'a', [2]]"}, Case{"{}", "{}"},
                       Case{"{a: 1, `b c`: 2}", "{`b c`: 2, a: 1}"},
-                      Case{"{a: 1, A: 2, `a`: 3}", "{A: 2, `a`: 3, a: 1}"}));
+                      Case{"{a: 1, A: 2, `a`: 3}", "{A: 2, `a`: 3, a: 1}"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     NamesAndPostfix, ExpressionBuild,
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"x is not null", "IsNotNull(x)"}, Case{"[1, 2][0]", "Subscript([1, 2], 0)"},
         Case{"{a: 1}.a", "PropertyLookup({a: 1}, a)"}, Case{"$p.x", "PropertyLookup($p, x)"},
         Case{"-n.x", "Negate(PropertyLookup(n, x))"}, Case{"- 1", "Negate(1)"},
-        Case{"(((n)))", "n"}, Case{"(n).x", "PropertyLookup(n, x)"}));
+        Case{"(((n)))", "n"}, Case{"(n).x", "PropertyLookup(n, x)"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, ExpressionBuild,
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"-2^2", "Power(Negate(2), 2)"}, Case{"2 ^ -1", "Power(2, Negate(1))"},
         Case{"1 + 2 * 3 % 4 ^ 2", "Add(1, Multiply(2, Modulo(3, Power(4, 2))))"},
         Case{"(1 + 2) * 3", "Multiply(Add(1, 2), 3)"}, Case{"a + b IS NULL", "Add(a, IsNull(b))"},
-        Case{"-(-1)", "Negate(Negate(1))"}));
+        Case{"-(-1)", "Negate(Negate(1))"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Compound, ExpressionBuild,
@@ -126,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"COLLECT { MATCH (n) RETURN n.name UNION MATCH (m) RETURN m.name }",
              "CollectSubquery(MATCH (n) RETURN PropertyLookup(n, name) UNION MATCH (m) RETURN "
              "PropertyLookup(m, name))"},
-        Case{"collect(x)", "collect(x)"}));
+        Case{"collect(x)", "collect(x)"}),
+    testing_support::ByContent());
 
 TEST(ExpressionKinds, SingleOperandLevelsAddNoNode) {
     EXPECT_EQ(returned("42").kind(), Expression::Kind::IntegerLiteral);

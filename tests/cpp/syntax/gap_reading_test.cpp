@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MERGE (n) ON@CREATE@SET n.x = 1", "MERGE (n) ON CREATE SET n.x = 1", false},
         Case{"RETURN x@IS NOT NULL", "RETURN IsNotNull(x)", false},
         Case{"RETURN x IS@NOT@NULL", "RETURN IsNotNull(x)", true},
-        Case{"RETURN x IS@NULL", "RETURN IsNull(x)", true}));
+        Case{"RETURN x IS@NULL", "RETURN IsNull(x)", true}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Signs, GapReading,
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MATCH (a)-[*@2@]->(b) RETURN a", "MATCH (a)-[*2..2]->(b) RETURN a", false},
         Case{"MATCH (a)-[*2@..@3]->(b) RETURN a", "MATCH (a)-[*2..3]->(b) RETURN a", false},
         Case{"RETURN 4@/ 2@*@3", "RETURN Multiply(Divide(4, 2), 3)", false},
-        Case{"RETURN 4@-@2@+@3", "RETURN Add(Subtract(4, 2), 3)", false}));
+        Case{"RETURN 4@-@2@+@3", "RETURN Add(Subtract(4, 2), 3)", false}),
+    testing_support::ByContent());
 
 }  // namespace
 }  // namespace tarnwick::testing

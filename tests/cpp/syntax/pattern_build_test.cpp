@@ -2,6 +2,7 @@
 // maps and parameters, path variables and shortest paths.
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -43,13 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"p = (a)-->(b), (c)", "p = (a)-[]->(b), (c)"},
         Case{"p = shortestPath((a)-[*]-(b))", "p = (a)-[*..]-(b)"},
         Case{"p = ALLSHORTESTPATHS((a)-[*]-(b))", "p = (a)-[*..]-(b)"},
-        Case{"(a)-->(b)-->(c)", "(a)-[]->(b)-[]->(c)"}));
+        Case{"(a)-->(b)-->(c)", "(a)-[]->(b)-[]->(c)"}),
+    testing_support::ByContent());
 
 // "<-->" matches either direction, so it is undirected rather than incoming.
 INSTANTIATE_TEST_SUITE_P(BothArrows, PatternBuild,
                          ::testing::Values(Case{"(a)<-->(b)", "(a)-[]-(b)"},
                                            Case{"(a)<-[r:T]->(b)", "(a)-[r:T]-(b)"},
-                                           Case{"(a)< -- >(b)", "(a)-[]-(b)"}));
+                                           Case{"(a)< -- >(b)", "(a)-[]-(b)"}),
+                         testing_support::ByContent());
 
 // Bounds come from the range's integer children; comments never hide one.
 INSTANTIATE_TEST_SUITE_P(
@@ -66,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"(a)-[*1 .. /* x */ 4 /* y */ {w: 1}]->(b)", "(a)-[*1..4 {w: 1}]->(b)"},
                       Case{"(a)-[*99999999999999999999]->(b)", "(a)-[*..]->(b)"},
                       Case{"(a)-[*1..99999999999999999999]->(b)", "(a)-[*1..]->(b)"},
-                      Case{"(a)-[*0x10..0o17]->(b)", "(a)-[*16..15]->(b)"}));
+                      Case{"(a)-[*0x10..0o17]->(b)", "(a)-[*16..15]->(b)"}),
+    testing_support::ByContent());
 
 TEST(PatternFields, NoStarMeansNoRange) {
     const Statement with = built("MATCH (a)-[*]-(b)");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 #include "util/stack_guard.h"
 
@@ -53,6 +54,7 @@ const InfoCase kCases[] = {
     {"MATCH (n) RETURN n ORDER BY n.o SKIP n.s LIMIT n.l", {}, {}, {}},
     {"MATCH (n) SET n.a = 1 REMOVE n.b, n:Old DELETE n.c", {}, {}, {}},
     {"UNWIND [n.u] AS x CALL db.labels() YIELD label RETURN label", {}, {}, {}},
+    {"CALL db.p(n.a, {k: n.b}) YIELD v RETURN v", {}, {}, {}},
     {"MATCH (n) FOREACH (x IN [1] | CREATE (:F {f: x}))", {}, {}, {}},
     {"MATCH (n) RETURN reduce(s = n.i, x IN n.l | s + x.v)", {}, {}, {}},
     {"MATCH (n) WHERE EXISTS { (n)-[:ER]->(:EM {ek: 1}) } RETURN n", {}, {}, {}},
@@ -87,7 +89,8 @@ TEST_P(Collected, NamesOfTheQuery) {
     EXPECT_EQ(info.properties_used, c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(Queries, Collected, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Queries, Collected, ::testing::ValuesIn(kCases),
+                         testing_support::ByContent());
 
 TEST(QueryInfo, AFailedParseGivesItsErrorAndNoNames) {
     const QueryInfo info = query_info("MATCH (n:A");

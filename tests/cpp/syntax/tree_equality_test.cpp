@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "support/case_names.h"
 #include "support/syntax_support.h"
 
 namespace tarnwick::testing {
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Literals, TreeEquality,
                                            Trio{"true", "TRUE", "false"}, Trio{"null", "NULL", "0"},
                                            Trio{"[1, 2]", "[1,2]", "[2, 1]"},
                                            Trio{"[1, 2]", "[ 1, 2 ]", "[1, 2, 3]"},
-                                           Trio{"$p", "$p", "$q"}, Trio{"a", "a", "`a`"}));
+                                           Trio{"$p", "$p", "$q"}, Trio{"a", "a", "`a`"}),
+                         testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(Maps, TreeEquality,
                          ::testing::Values(Trio{"{x: a.name, y: a.age}", "{y: a.age, x: a.name}",
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Maps, TreeEquality,
                                            Trio{"{m: {p: 1, q: [{r: 2, s: 3}]}}",
                                                 "{m: {q: [{s: 3, r: 2}], p: 1}}",
                                                 "{m: {q: [{s: 2, r: 3}], p: 1}}"},
-                                           Trio{"{}", "{ }", "[]"}));
+                                           Trio{"{}", "{ }", "[]"}),
+                         testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(Lookups, TreeEquality,
                          ::testing::Values(Trio{"a.x", "a . x", "a.y"}, Trio{"a.x", "(a).x", "b.x"},
@@ -71,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Lookups, TreeEquality,
                                            Trio{"a[0]", "a [0]", "a[1]"},
                                            Trio{"a[0]", "a[0]", "b[0]"},
                                            Trio{"a[1 ..]", "a[1 .. ]", "a[.. 1]"},
-                                           Trio{"a[1 .. 2]", "a[1 ..2]", "a[1 .. 3]"}));
+                                           Trio{"a[1 .. 2]", "a[1 ..2]", "a[1 .. 3]"}),
+                         testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, TreeEquality,
@@ -84,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Trio{"a IS NULL", "a is null", "a IS NOT NULL"},
                       Trio{"a + b", "a+b", "a - b"}, Trio{"a * b", "a*b", "a / b"},
                       Trio{"a % b", "a%b", "a ^ b"},
-                      Trio{"1 + 2 + 3", "(1 + 2) + 3", "1 + (2 + 3)"}));
+                      Trio{"1 + 2 + 3", "(1 + 2) + 3", "1 + (2 + 3)"}),
+    testing_support::ByContent());
 
 // A function's name counts without case, as its look-up reads it; the names of its arguments
 // keep theirs.
@@ -97,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Trio{"toLower(a.x)", "TOLOWER(a.x)", "toLower(a.X)"},
                       Trio{"toLower(a.x)", "tolower(a.x)", "toUpper(a.x)"},
                       Trio{"Count(DISTINCT m)", "count(DISTINCT m)", "COUNT(m)"},
-                      Trio{"db.labels()", "DB.Labels()", "db.label()"}));
+                      Trio{"db.labels()", "DB.Labels()", "db.label()"}),
+    testing_support::ByContent());
 
 // Names no query spells (the grammar reads ASCII names only) fold with the full mapping too, as
 // the look-up folds them: final sigma at the end of a word, the Kelvin sign as a k.
@@ -140,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         Trio{"all(x IN xs WHERE x)", "ALL(x IN xs WHERE x)", "any(x IN xs WHERE x)"},
         Trio{"none(x IN xs WHERE x)", "NONE(x IN xs WHERE x)", "single(x IN xs WHERE x)"},
         Trio{"reduce(s = 0, x IN xs | s)", "REDUCE(s = 0, x IN xs | s)",
-             "reduce(x = 0, s IN xs | s)"}));
+             "reduce(x = 0, s IN xs | s)"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, TreeEquality,
@@ -167,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         Trio{"[(a)-->(b)-->(c) | c]", "[(a)-->(b)-->(c) | c]", "[(a)-->(c) | c]"},
         Trio{"EXISTS { (a)-->(b) }", "exists { (a)-->(b) }", "EXISTS { (a)-->(c) }"},
         Trio{"EXISTS { p = (a)-->(b) }", "EXISTS { p = (a)-->(b) }", "EXISTS { (a)-->(b) }"},
-        Trio{"EXISTS { (a), (b) }", "EXISTS { (a), (b) }", "EXISTS { (b), (a) }"}));
+        Trio{"EXISTS { (a), (b) }", "EXISTS { (a), (b) }", "EXISTS { (b), (a) }"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Subqueries, TreeEquality,
@@ -237,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
              "COUNT { MERGE (n) ON CREATE SET n.a = 1 RETURN n }"},
         Trio{"COUNT { MATCH (n) FOREACH (x IN xs | SET n.a = x) RETURN n }",
              "COUNT { MATCH (n) FOREACH (x IN xs | SET n.a = x) RETURN n }",
-             "COUNT { MATCH (n) FOREACH (x IN xs | SET n.b = x) RETURN n }"}));
+             "COUNT { MATCH (n) FOREACH (x IN xs | SET n.b = x) RETURN n }"}),
+    testing_support::ByContent());
 
 TEST(TreeHashes, EveryNodeOnceWithItsOwnHashRootLast) {
     const Expression root = returned(

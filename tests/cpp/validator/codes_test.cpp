@@ -6,13 +6,14 @@
 #include <unordered_map>
 
 #include "fixture.h"
+#include "support/case_names.h"
 
 namespace tarnwick {
 namespace {
 
 using testing_support::Finding;
 using testing_support::findings;
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 using testing_support::QueryCase;
 
 const char* const kW201 =
@@ -98,7 +99,7 @@ TEST_P(CodeTest, RaisesExactlyTheseFindings) {
 
 // What the checks raise carries its code's severity.
 TEST_P(CodeTest, RaisesEachWithItsCodesSeverity) {
-    const ValidationResult r = validate_query(GetParam().query, movie_schema());
+    const ValidationResult r = validate_query(GetParam().query, people_movies_robots());
     for (const Diagnostic& d : r.diagnostics) {
         ASSERT_LT(static_cast<std::size_t>(d.code), std::size(kCodeTable));
         EXPECT_EQ(d.severity, row_of(d.code).severity) << code_string(d.code);
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E203", "Unknown node label in REMOVE: :Persn, did you mean :Person?"},
                    {"E203", "Unknown node label in REMOVE: :Xyzzy"}}},
         QueryCase{"MATCH (a:Person)-[r:ACTD_IN]->(b:Movie) RETURN r",
-                  {{"E211", "Unknown relationship type: :ACTD_IN, did you mean :ACTED_IN?"}}}));
+                  {{"E211", "Unknown relationship type: :ACTD_IN, did you mean :ACTED_IN?"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Properties, CodeTest,
@@ -170,9 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E303",
                     "Unknown property 'agee' on variable 'n' with label :Person, did you mean "
                     ".age?"}}},
-        // Values of a pattern map are not checked; neither are MERGE actions.
+        // Values of a pattern map are not checked; neither are MERGE actions, nor the arguments
+        // of a procedure call.
         QueryCase{"MATCH (n:Person {name: x.y}) RETURN n", {}},
-        QueryCase{"MERGE (n:Person {name: 'a'}) ON CREATE SET n.nme = 1", {}}));
+        QueryCase{"MERGE (n:Person {name: 'a'}) ON CREATE SET n.nme = 1", {}},
+        QueryCase{"MATCH (n:Person) CALL db.p(n.nme, m, f(1)) YIELD v RETURN v", {}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, CodeTest,
@@ -195,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost) RETURN a",
                               {{"E201", "Unknown node label: :Ghost"}}},
                     QueryCase{"MATCH (a:Person)-[:ACTED_IN]->(b:Ghost:Movie) RETURN a",
-                              {{"E201", "Unknown node label: :Ghost"}}}));
+                              {{"E201", "Unknown node label: :Ghost"}}}),
+    testing_support::ByContent());
 
 // The labels of one node: `count` in all, each `fill` but for `other` in place `at`.
 std::vector<std::string> node_labels(std::size_t count, const std::string& fill,
@@ -247,7 +253,8 @@ std::vector<QueryCase> many_label_cases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(ManyLabels, CodeTest, testing::ValuesIn(many_label_cases()));
+INSTANTIATE_TEST_SUITE_P(ManyLabels, CodeTest, testing::ValuesIn(many_label_cases()),
+                         testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, CodeTest,
@@ -260,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"E502", "Duplicate projection name 'n' in RETURN/WITH"},
                                {"E502", "Duplicate projection name 'n' in RETURN/WITH"}}},
                     QueryCase{"MATCH (n:Person) WITH n, n.name AS n RETURN n",
-                              {{"E502", "Duplicate projection name 'n' in RETURN/WITH"}}}));
+                              {{"E502", "Duplicate projection name 'n' in RETURN/WITH"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Aggregates, CodeTest,
@@ -280,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n:Person) DELETE head(collect(n))", {{"E602", e602("DELETE")}}},
         QueryCase{"MATCH (n:Person) WHERE size([x IN collect(n) | x]) > 1 RETURN n", {}},
         QueryCase{"MATCH (n:Person) WHERE CASE WHEN count(*) > 1 THEN true END RETURN n",
-                  {{"E602", e602("MATCH WHERE")}}}));
+                  {{"E602", e602("MATCH WHERE")}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Pagination, CodeTest,
@@ -298,7 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n:Person) RETURN n LIMIT -1", {}},
         QueryCase{"MATCH (n:Person) RETURN n LIMIT 1.5 + 1", {}},
         QueryCase{"MATCH (n:Person) RETURN n LIMIT x",
-                  {{"E501", "Variable 'x' is not bound in this scope"}}}));
+                  {{"E501", "Variable 'x' is not bound in this scope"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, CodeTest,
@@ -328,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"RETURN my.text.join(DISTINCT 1, 2, 3)",
                   {{"W103",
                     "Unknown function my.text.join(); if this is a user-defined "
-                    "function, ignore this warning"}}}));
+                    "function, ignore this warning"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, CodeTest,
@@ -351,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{
                         "MATCH (a:Person)-[:KNOWS*1..3]->(b:Person)-[*3]->(c:Person) RETURN b", {}},
                     QueryCase{"CREATE (a), (b)", {}},
-                    QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}));
+                    QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}),
+    testing_support::ByContent());
 
 // The order inside one MATCH: pattern errors, WHERE findings, W101, W201, W202s; and warnings
 // interleave with errors as raised.
@@ -371,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"E602", e602("MATCH WHERE")},
                          {"E303",
                           "Unknown property 'nme' on variable 'n' with label :Person, did you "
-                          "mean .name?"}}}));
+                          "mean .name?"}}}),
+    testing_support::ByContent());
 
 template <class Map>
 constexpr bool kHashOrdered = false;
@@ -398,7 +411,7 @@ TEST(MapOrderTest, FindingsOfOneMapInQueryOrder) {
 }
 
 TEST(ResultTest, ParseFailureGivesOneE101) {
-    ValidationResult r = validate_query("MATCH (n RETURN n", movie_schema());
+    ValidationResult r = validate_query("MATCH (n RETURN n", people_movies_robots());
     EXPECT_FALSE(r.is_valid);
     ASSERT_EQ(r.diagnostics.size(), 1u);
     const Diagnostic& d = r.diagnostics[0];
@@ -415,7 +428,7 @@ TEST(ResultTest, ParseFailureGivesOneE101) {
 }
 
 TEST(ResultTest, ListsFollowDiagnostics) {
-    ValidationResult r = validate_query("MATCH (n) RETURN x, myFunc(1)", movie_schema());
+    ValidationResult r = validate_query("MATCH (n) RETURN x, myFunc(1)", people_movies_robots());
     EXPECT_FALSE(r.is_valid);
     ASSERT_EQ(r.diagnostics.size(), 3u);
     EXPECT_EQ(r.diagnostics[0].severity, Severity::Warning);
@@ -424,7 +437,7 @@ TEST(ResultTest, ListsFollowDiagnostics) {
     EXPECT_EQ(r.errors(), std::vector<std::string>{"Variable 'x' is not bound in this scope"});
     EXPECT_EQ(r.semantic_errors(), r.errors());
     EXPECT_TRUE(r.syntax_errors().empty());
-    EXPECT_EQ(r.warnings().size(), 2u);
+    ASSERT_EQ(r.warnings().size(), 2u);
     EXPECT_EQ(r.warnings()[0], r.diagnostics[0].message);
     for (const Diagnostic& d : r.diagnostics) EXPECT_FALSE(d.position);
 }
@@ -440,7 +453,7 @@ TEST(ResultTest, ListsFollowManyDiagnostics) {
         query += "MATCH () WITH 1 AS " + name + ", 2 AS " + name + " ";
         errors.push_back("Duplicate projection name '" + name + "' in RETURN/WITH");
     }
-    ValidationResult r = validate_query(query + "RETURN 1", movie_schema());
+    ValidationResult r = validate_query(query + "RETURN 1", people_movies_robots());
     ASSERT_EQ(r.diagnostics.size(), 2 * kParts);
     EXPECT_EQ(r.error_count, kParts);
     EXPECT_EQ(r.errors(), errors);
@@ -456,14 +469,15 @@ TEST(ResultTest, ListsFollowManyDiagnostics) {
 }
 
 TEST(ResultTest, CleanAndWarningOnlyQueries) {
-    ValidationResult clean = validate_query("MATCH (n:Person) RETURN n.name", movie_schema());
+    ValidationResult clean =
+        validate_query("MATCH (n:Person) RETURN n.name", people_movies_robots());
     EXPECT_TRUE(clean.is_valid);
     EXPECT_TRUE(clean.errors().empty());
     EXPECT_TRUE(clean.warnings().empty());
     EXPECT_TRUE(clean.diagnostics.empty());
     EXPECT_FALSE(clean.fixed_query);
 
-    ValidationResult warned = validate_query("MATCH (n) RETURN n", movie_schema());
+    ValidationResult warned = validate_query("MATCH (n) RETURN n", people_movies_robots());
     EXPECT_TRUE(warned.is_valid);
     EXPECT_EQ(warned.warnings().size(), 1u);
     EXPECT_FALSE(warned.fixed_query);
@@ -473,7 +487,7 @@ TEST(ResultTest, SuggestionsOnlyOnNameErrors) {
     ValidationResult r = validate_query(
         "MATCH (n:Persn)-[:ACTD_IN]->(m:Movie {titl: 1}) SET n:Robt REMOVE n:Movi "
         "RETURN n.nme, x",
-        movie_schema());
+        people_movies_robots());
     struct Expected {
         DiagnosticCode code;
         const char* original;

@@ -7,11 +7,12 @@
 
 #include "fixture.h"
 #include "parser/syntax/parse_entries.h"
+#include "support/case_names.h"
 
 namespace tarnwick {
 namespace {
 
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 
 struct FixCase {
     std::string query;
@@ -23,7 +24,7 @@ std::ostream& operator<<(std::ostream& out, const FixCase& c) { return out << c.
 class CorrectionTest : public testing::TestWithParam<FixCase> {};
 
 TEST_P(CorrectionTest, FixedQuery) {
-    ValidationResult r = validate_query(GetParam().query, movie_schema());
+    ValidationResult r = validate_query(GetParam().query, people_movies_robots());
     EXPECT_EQ(r.fixed_query, GetParam().fixed);
 }
 
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixCase{"CREATE (n:Person {nme: 1, nme: 2})", "CREATE (n:Person {name: 1, name: 2})"},
         // Unicode: the name's bytes are replaced whatever surrounds them.
         FixCase{"MATCH (n:Person {NAME: 'ü'}) WHERE n.name = 'ü' RETURN n.`AGE`",
-                "MATCH (n:Person {name: 'ü'}) WHERE n.name = 'ü' RETURN n.age"}));
+                "MATCH (n:Person {name: 'ü'}) WHERE n.name = 'ü' RETURN n.age"}),
+    testing_support::ByContent());
 
 // Names in every kind of place, with others of the same kind before and after them, so that a
 // place taken from the wrong occurrence would show.
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixCase{"MATCH (n:Person)-[r:ACTED_IN {rol: 1}]->(m:Movie {titl: 2}) "
                 "RETURN r.rol, m.titl, reduce(s = 0, x IN [n.agee] | s + x)",
                 "MATCH (n:Person)-[r:ACTED_IN {role: 1}]->(m:Movie {title: 2}) "
-                "RETURN r.role, m.title, reduce(s = 0, x IN [n.age] | s + x)"}));
+                "RETURN r.role, m.title, reduce(s = 0, x IN [n.age] | s + x)"}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Absent, CorrectionTest,
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FixCase{"MATCH (n:Persn {nme: 1}) RETURN x",
                             std::nullopt},  // E501 withholds it all
                     FixCase{"MATCH (n:Person)-[:ACTED_IN]->(m:Person) RETURN n", std::nullopt},
-                    FixCase{"MATCH (n RETURN n", std::nullopt}));
+                    FixCase{"MATCH (n RETURN n", std::nullopt}),
+    testing_support::ByContent());
 
 // Schema names a query cannot hold bare: reserved words (Match, CONTAINS, end), a name with a
 // blank and an empty name; and one spelt with its backticks, which it can.
@@ -145,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FixCase{"MATCH (n:Person) RETURN n.`nme` AS x",
                             "MATCH (n:Person) RETURN n.name AS x"},
                     FixCase{"MATCH (n:FilmStar) RETURN n", "MATCH (n:`Film Star`) RETURN n"},
-                    FixCase{"MATCH (n:Persn) RETURN n", "MATCH (n:Person) RETURN n"}));
+                    FixCase{"MATCH (n:Persn) RETURN n", "MATCH (n:Person) RETURN n"}),
+    testing_support::ByContent());
 
 // One place raising two diagnostics with different candidates takes the first one's: a key
 // unknown to both labels of a node, with a different candidate for each. Only the replacement

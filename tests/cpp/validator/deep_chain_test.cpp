@@ -10,7 +10,7 @@
 namespace tarnwick {
 namespace {
 
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 
 constexpr std::size_t kTerms = 200000;
 
@@ -37,7 +37,7 @@ class DeepChainTest : public testing::TestWithParam<ChainCase> {};
 TEST_P(DeepChainTest, ChecksEveryTerm) {
     const ChainCase& c = GetParam();
     ValidationResult result;
-    on_small_stack([&] { result = validate_query(c.query(), movie_schema()); });
+    on_small_stack([&] { result = validate_query(c.query(), people_movies_robots()); });
     EXPECT_TRUE(result.syntax_errors().empty()) << result.errors().front().substr(0, 200);
     EXPECT_EQ(result.errors().size(), c.errors);
 }
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DeepChainCorrectionTest, FixesEveryTerm) {
     const std::string query = "MATCH (n:Person) RETURN " + chain("n.nme", " + n.nme", kTerms);
     ValidationResult result;
-    on_small_stack([&] { result = validate_query(query, movie_schema()); });
+    on_small_stack([&] { result = validate_query(query, people_movies_robots()); });
     EXPECT_EQ(result.errors().size(), kTerms);
     EXPECT_EQ(result.fixed_query,
               "MATCH (n:Person) RETURN " + chain("n.name", " + n.name", kTerms));
@@ -107,7 +107,7 @@ TEST_P(DeepNestingTest, DeepestAcceptedNestingFitsSmallStack) {
     ValidationResult result;
     // The deepest nesting the parser accepts; the parse itself runs on the small stack too.
     for (; depth > 0; --depth) {
-        on_small_stack([&] { result = validate_query(nested(c, depth), movie_schema()); });
+        on_small_stack([&] { result = validate_query(nested(c, depth), people_movies_robots()); });
         if (result.syntax_errors().empty()) break;
     }
     ASSERT_GT(depth, 20);

@@ -36,7 +36,7 @@ inline std::vector<Finding> findings(const ValidationResult& result) {
 }
 
 inline std::vector<Finding> findings(const std::string& query,
-                                     const Schema& schema = movie_schema()) {
+                                     const Schema& schema = people_movies_robots()) {
     return findings(validate_query(query, schema));
 }
 

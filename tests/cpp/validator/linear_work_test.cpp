@@ -15,12 +15,12 @@
 namespace tarnwick {
 namespace {
 
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 
 // The work of checking `query` in a fresh context; `meanwhile` runs on another thread while
 // the context is alive.
 std::uint64_t work(const std::string& query, const std::function<void()>& meanwhile = {},
-                   const Schema& schema = movie_schema()) {
+                   const Schema& schema = people_movies_robots()) {
     auto parsed = parse_for_validation(query);
     const Statement* statement = std::get_if<Statement>(&parsed);
     EXPECT_NE(statement, nullptr) << query;
@@ -118,7 +118,7 @@ std::string through_variable(int n, const std::string& clause,
 struct Shape {
     const char* name;
     std::function<std::string(int)> query;
-    const Schema& (*schema)() = movie_schema;
+    const Schema& (*schema)() = people_movies_robots;
 };
 
 std::ostream& operator<<(std::ostream& out, const Shape& s) { return out << s.name; }
@@ -273,7 +273,8 @@ TEST(WorkMeterTest, CountsOnlyItsOwnThread) {
 // 1,000 unknown keys give 1,000 findings, not a million.
 TEST(RepeatedLabelTest, EachKeyReportedOncePerDistinctLabel) {
     const int n = 1000;
-    const ValidationResult result = validate_query(repeated_label_with_keys(n), movie_schema());
+    const ValidationResult result =
+        validate_query(repeated_label_with_keys(n), people_movies_robots());
     EXPECT_EQ(result.diagnostics.size(), static_cast<std::size_t>(n));
     for (const Diagnostic& d : result.diagnostics) {
         EXPECT_EQ(d.code, DiagnosticCode::UnknownNodeProperty);

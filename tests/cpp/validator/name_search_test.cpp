@@ -284,7 +284,11 @@ TEST(NameSearchTest, SchemaIndexAgreesWithThePlainRule) {
     Texts texts(0xface);
     std::mt19937_64 shuffle(7);
     for (int round = 0; round < 2000; ++round) {
-        auto [name, candidates] = texts.case_of_search();
+        // References rather than a structured binding: the lambda below reads the
+        // candidates, and clang 14 does not let a lambda capture a structured binding.
+        auto search = texts.case_of_search();
+        const std::string& name = search.first;
+        const std::vector<std::string>& candidates = search.second;
         if (candidates.empty()) continue;
         std::vector<std::string> shuffled = candidates;
         std::shuffle(shuffled.begin(), shuffled.end(), shuffle);

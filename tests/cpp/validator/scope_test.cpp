@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "support/case_names.h"
 
 namespace tarnwick {
 namespace {
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (n:Person) RETURN n.name AS nm ORDER BY nm, n.age", {}},
         QueryCase{"MATCH (n:Person) RETURN n AS p ORDER BY p.nme",
                   {on_var("nme", "p", "Person", ", did you mean .name?")}},
-        QueryCase{"MATCH (n:Person) RETURN n.name AS nm SKIP 1 LIMIT 2", {}}));
+        QueryCase{"MATCH (n:Person) RETURN n.name AS nm SKIP 1 LIMIT 2", {}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     With, ScopeTest,
@@ -64,14 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
                               {unbound("n")}},
                     QueryCase{
                         "MATCH (a:Person) WITH a MATCH (a)-[:KNOWS]->(b:Person) WITH b RETURN a, b",
-                        {kScan, unbound("a")}}));
+                        {kScan, unbound("a")}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Union, ScopeTest,
     testing::Values(QueryCase{"MATCH (n) RETURN n UNION MATCH (m) RETURN n",
                               {kScan, kScan, unbound("n")}},
                     QueryCase{"MATCH (n:Person) RETURN n UNION ALL RETURN 1 AS n UNION RETURN n",
-                              {unbound("n")}}));
+                              {unbound("n")}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Subqueries, ScopeTest,
@@ -96,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "} AS c, m",
                   {kScan, on_var("nme", "m", "Person", ", did you mean .name?"), unbound("m")}},
         QueryCase{"MATCH (n:Person) WHERE EXISTS { (n)-[:KNOWS]->(m:Persn) } RETURN n, m",
-                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}}));
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Comprehensions, ScopeTest,
@@ -111,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "RETURN [(a:Person)-[:KNOWS]->(b:Person) | b.nme], a",
                         {on_var("nme", "b", "Person", ", did you mean .name?"), unbound("a")}},
                     QueryCase{"RETURN shortestPath((a:Persn)-[:KNOWS*]-(b))",
-                              {{"E201", "Unknown node label: :Persn, did you mean :Person?"}}}));
+                              {{"E201", "Unknown node label: :Persn, did you mean :Person?"}}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Foreach, ScopeTest,
@@ -127,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {on_var("titl", "m", "Movie", ", did you mean .title?")}},
         QueryCase{"MATCH (n:Person) FOREACH (x IN [1] | MERGE (m:Movie) "
                   "FOREACH (y IN [x] | SET m.title = y)) RETURN m",
-                  {unbound("m")}}));
+                  {unbound("m")}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     SetAndRemove, ScopeTest,
@@ -155,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                    unbound("m"),
                    {"E202", "Unknown node label in SET: :Persn, did you mean :Person?"},
                    unbound("r"),
-                   {"E203", "Unknown node label in REMOVE: :Persn, did you mean :Person?"}}}));
+                   {"E203", "Unknown node label in REMOVE: :Persn, did you mean :Person?"}}}),
+    testing_support::ByContent());
 
 // A name the schema has both as a label and as a relationship type is read the way the
 // variable was bound.
@@ -217,13 +225,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E401",
                     "Relationship :ACTED_IN expects target label :Movie, but node has "
                     "label(s): :Person"},
-                   {"E211", "Unknown relationship type: :ACTD"}}}));
+                   {"E211", "Unknown relationship type: :ACTD"}}}),
+    testing_support::ByContent());
 
 // The movie schema with two types of opposite directions: DIRECTED from Person to Movie and
 // INSPIRED from Movie to Person.
 const Schema& two_way_schema() {
     static const Schema schema = [] {
-        Schema s = testing_support::movie_schema();
+        Schema s = testing_support::people_movies_robots();
         s.set_relationship("DIRECTED", "Person", "Movie", PropertySet{});
         s.set_relationship("INSPIRED", "Movie", "Person", PropertySet{});
         return s;
@@ -266,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{"MATCH (x:Person)-[:DIRECTED|INSPIRED]->(y:Movie) RETURN x", {}},
                     QueryCase{"MATCH (x:Movie)-[:DIRECTED|INSPIRED]->(y:Person) RETURN x", {}},
                     QueryCase{"MATCH (x:Person)<-[:DIRECTED|INSPIRED]-(y:Movie) RETURN x", {}},
-                    QueryCase{"MATCH (x:Person)-[:DIRECTED|INSPIRED]-(y:Person) RETURN x", {}}));
+                    QueryCase{"MATCH (x:Person)-[:DIRECTED|INSPIRED]-(y:Person) RETURN x", {}}),
+    testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FittingTypeTest,
@@ -290,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"MATCH (a:Person)-[:INSPIRED|KNOWS|ACTED_IN {role: 'x'}]->(m:Movie) RETURN a",
                   {}},
         QueryCase{"MATCH (m:Movie)<-[:INSPIRED|ZZZZ|ACTED_IN {role: 'x'}]-(a:Person) RETURN a",
-                  {{"E211", "Unknown relationship type: :ZZZZ"}}}));
+                  {{"E211", "Unknown relationship type: :ZZZZ"}}}),
+    testing_support::ByContent());
 
 // A WITH's ORDER BY, SKIP, LIMIT and WHERE see the projected names over what was bound before.
 // After a WITH that aggregates or is DISTINCT, what was bound before shows only inside a copy
@@ -356,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A subquery in a grouped sort key sees the projection, not what the WITH hid.
         QueryCase{"MATCH (a:Person)-[:KNOWS]->(b:Person) WITH a, count(*) AS c "
                   "ORDER BY COUNT { MATCH (x:Person) WHERE x.name = b.name RETURN x } RETURN a",
-                  {unbound("b")}}));
+                  {unbound("b")}}),
+    testing_support::ByContent());
 
 // A name returned by the branches of a UNION inside CALL { } keeps its labels or types only
 // when every branch binds it the same way; otherwise its properties go unchecked.
@@ -397,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {on_var("nme", "a", "Person", ", did you mean .name?")}},
         QueryCase{"MATCH (a:Person) CALL { RETURN * UNION RETURN 1 AS x } RETURN a.nme, x", {}},
         QueryCase{"MATCH (a:Person) CALL { WITH 1 AS x RETURN * UNION RETURN * } RETURN a.nme, x",
-                  {}}));
+                  {}}),
+    testing_support::ByContent());
 
 // With several types, an unknown key is reported against the first known type that offers a
 // suggestion, else the first known type.
@@ -432,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"E211", "Unknown relationship type: :ACTD"},
                    {"E302",
                     "Unknown property 'rol' for relationship type :ACTED_IN, did you mean "
-                    ".role?"}}}));
+                    ".role?"}}}),
+    testing_support::ByContent());
 
 }  // namespace
 }  // namespace tarnwick

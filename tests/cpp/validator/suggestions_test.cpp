@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "util/lowercase.h"
-#include "validator/known_functions.h"
 
 namespace tarnwick {
 namespace {
@@ -16,6 +16,11 @@ struct ClosestCase {
     std::vector<std::string> candidates;  // sorted by bytes, as the schema lists them
     std::optional<std::string> expected;
 };
+
+void PrintTo(const ClosestCase& c, std::ostream* os) {
+    *os << c.name << " among";
+    for (const std::string& candidate : c.candidates) *os << " " << candidate;
+}
 
 class ClosestNameTest : public testing::TestWithParam<ClosestCase> {};
 
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A multi-byte character counts as its bytes: é is 2 bytes, so 'caf' -> 'café' is 2 edits.
         ClosestCase{"caf", {"café"}, "café"},
         ClosestCase{"c", {"éé"}, std::nullopt},  // 4 bytes against 1: skipped by length
-        ClosestCase{"İx", {"ix"}, "ix"}));       // İ lowers to two code points (3 bytes)
+        ClosestCase{"İx", {"ix"}, "ix"}),        // İ lowers to two code points (3 bytes)
+    testing_support::ByContent());
 
 TEST(ClosestNameTest, ReturnsCandidateAsStored) {
     std::vector<std::string_view> candidates = {"NAME"};
@@ -94,29 +100,6 @@ TEST(UnicodeLowerTest, MatchesFullMapping) {
         {"Ⅻ", "ⅻ"},         {"\xFF\xC3(A", "\xFF\xC3(a"},  // invalid bytes kept
     };
     for (const Case& c : cases) EXPECT_EQ(unicode_lower(c.in), c.out) << c.in;
-}
-
-TEST(KnownFunctionsTest, TableAndLookUp) {
-    ASSERT_EQ(known_functions().size(), 73u);
-    EXPECT_EQ(known_functions().front().name, "count");
-    EXPECT_EQ(known_functions().back().name, "exists");
-    for (const char* name : {"COUNT", "Count", "count"}) {
-        const KnownFunction* f = find_known_function(name);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->name, "count");
-        EXPECT_TRUE(f->aggregate);
-    }
-    EXPECT_EQ(find_known_function("my.text.join"), nullptr);
-    const KnownFunction* coalesce = find_known_function("coalesce");
-    ASSERT_NE(coalesce, nullptr);
-    EXPECT_FALSE(coalesce->max_args);
-    const KnownFunction* substring = find_known_function("subString");
-    ASSERT_NE(substring, nullptr);
-    EXPECT_EQ(substring->min_args, 2u);
-    EXPECT_EQ(*substring->max_args, 3u);
-    int aggregates = 0;
-    for (const KnownFunction& f : known_functions()) aggregates += f.aggregate;
-    EXPECT_EQ(aggregates, 10);
 }
 
 }  // namespace

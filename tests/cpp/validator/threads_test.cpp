@@ -10,7 +10,7 @@ namespace tarnwick {
 namespace {
 
 using testing_support::findings;
-using testing_support::movie_schema;
+using testing_support::people_movies_robots;
 
 TEST(ThreadsTest, ConcurrentValidationsGiveTheSameResults) {
     const std::vector<std::string> queries = {
@@ -19,7 +19,8 @@ TEST(ThreadsTest, ConcurrentValidationsGiveTheSameResults) {
         "MATCH (n:Person) CALL { WITH n RETURN n.nam AS k } RETURN k, toUpper(DISTINCT k)",
     };
     std::vector<ValidationResult> expected;
-    for (const std::string& q : queries) expected.push_back(validate_query(q, movie_schema()));
+    for (const std::string& q : queries)
+        expected.push_back(validate_query(q, people_movies_robots()));
 
     std::vector<int> mismatches(8, 0);
     std::vector<std::thread> threads;
@@ -27,7 +28,7 @@ TEST(ThreadsTest, ConcurrentValidationsGiveTheSameResults) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; ++round) {
                 for (std::size_t i = 0; i < queries.size(); ++i) {
-                    ValidationResult r = validate_query(queries[i], movie_schema());
+                    ValidationResult r = validate_query(queries[i], people_movies_robots());
                     if (r.errors() != expected[i].errors() ||
                         r.warnings() != expected[i].warnings() ||
                         r.fixed_query != expected[i].fixed_query) {
