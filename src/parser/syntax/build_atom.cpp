@@ -9,6 +9,13 @@ namespace {
 ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expression(tree, node)); }
 
 [[gnu::noinline]] Expression build_literal(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::IntegerLiteral> == 1);
+    static_assert(listed::member_count<Expression::FloatLiteral> == 1);
+    static_assert(listed::member_count<Expression::StringLiteral> == 1);
+    static_assert(listed::member_count<Expression::BooleanLiteral> == 1);
+    static_assert(listed::member_count<Expression::NullLiteral> == 0);
+    static_assert(listed::member_count<Expression::ListLiteral> == 1);
+    static_assert(listed::member_count<Expression::MapLiteral> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty literal");
     const std::string_view text = tree.node_text(first);
@@ -168,6 +175,7 @@ template <class Quantifier>
 }
 
 [[gnu::noinline]] Expression build_exists(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::ExistsSubquery> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty EXISTS");
     if (tree.rule(first) != Rule::pattern) fail("Unknown EXISTS subquery type");
@@ -176,6 +184,8 @@ template <class Quantifier>
 
 // COUNT { } or COLLECT { }.
 [[gnu::noinline]] Expression build_subquery(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::CountSubquery> == 1);
+    static_assert(listed::member_count<Expression::CollectSubquery> == 1);
     const bool count = tree.rule(node) == Rule::count_subquery;
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail(count ? "Empty COUNT subquery" : "Empty COLLECT subquery");
@@ -186,6 +196,8 @@ template <class Quantifier>
 
 // A Parameter without its "$", or a Variable.
 [[gnu::noinline]] Expression build_name(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::Variable> == 1);
+    static_assert(listed::member_count<Expression::Parameter> == 1);
     if (tree.rule(node) == Rule::variable) return Expression::Variable{text_of(tree, node)};
     std::string_view name = tree.node_text(node);
     while (!name.empty() && name.front() == '$') name.remove_prefix(1);
@@ -195,6 +207,7 @@ template <class Quantifier>
 }  // namespace
 
 Expression build_atom(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::CountStar> == 0);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty atom");
     switch (tree.rule(first)) {

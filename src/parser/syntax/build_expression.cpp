@@ -14,8 +14,10 @@ namespace {
 // Levels whose operators leave no node skip no child.
 constexpr Rule kNoKeyword = Rule::EOI;
 
+// Every two-operand variant is made here.
 template <class Op>
 Expression make_binary(Expression left, Expression right) {
+    static_assert(listed::member_count<Op> == 2);
     return Expression(Op{ExprBox(std::move(left)), ExprBox(std::move(right))});
 }
 
@@ -63,12 +65,14 @@ char operator_between(const ParseTree& tree, Index parent, Index left) {
 
 // `comparison` wrapped in `nots` NOTs.
 [[gnu::noinline]] Expression build_not(const ParseTree& tree, Index comparison, std::size_t nots) {
+    static_assert(listed::member_count<Expression::Not> == 1);
     Expression inner = build_expression(tree, comparison);
     for (std::size_t k = 0; k < nots; ++k) inner = Expression::Not{ExprBox(std::move(inner))};
     return inner;
 }
 
 [[gnu::noinline]] Expression build_negate(const ParseTree& tree, Index postfix) {
+    static_assert(listed::member_count<Expression::Negate> == 1);
     return Expression::Negate{ExprBox(build_postfix_expr(tree, postfix))};
 }
 
@@ -237,7 +241,11 @@ Expression build_expression(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] Expression build_postfix_expr(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::PropertyLookup> == 2);
+    static_assert(listed::member_count<Expression::Subscript> == 2);
     static_assert(listed::member_count<Expression::ListSlice> == 3);
+    static_assert(listed::member_count<Expression::IsNull> == 1);
+    static_assert(listed::member_count<Expression::IsNotNull> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Postfix missing atom");
     // build_expression builds an atom as build_atom does, looping through parentheses.

@@ -195,6 +195,7 @@ PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<Writ
 namespace {
 
 void collect_names(const ParseTree& tree, Index node, Rule rule, std::vector<WrittenName>& names) {
+    static_assert(listed::member_count<WrittenName> == 2);
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == rule)
             names.push_back({text_of(tree, c), tree.start(c)});
