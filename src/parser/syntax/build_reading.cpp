@@ -134,11 +134,11 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
 
 namespace {
 
+// "*", with blanks and comments around it as the grammar reads them.
 bool is_star(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return false;
-    const std::size_t last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1) == "*";
+    const std::size_t star = skip_blanks_and_comments(text, 0);
+    return star < text.size() && text[star] == '*' &&
+           skip_blanks_and_comments(text, star + 1) == text.size();
 }
 
 void add_projection_items(const ParseTree& tree, Index node, std::vector<ProjectionItem>& items) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "parser/grammar/blanks.h"
+
 namespace tarnwick::syntax {
 namespace {
 
@@ -45,8 +47,6 @@ std::optional<std::int64_t> read_integer(std::string_view t) {
     if (!negative) return static_cast<std::int64_t>(magnitude);
     return static_cast<std::int64_t>(0 - magnitude);  // two's complement, covers -2^63
 }
-
-bool is_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Decimal exponent of the leading digit, to tell overflow from underflow.
 long long magnitude_exponent(std::string_view t) {
@@ -95,8 +95,8 @@ double float_literal_value(std::string_view text) {
 
 std::optional<std::int64_t> hop_bound_value(std::string_view text) {
     std::size_t first = 0, last = text.size();
-    while (first < last && is_space(static_cast<unsigned char>(text[first]))) ++first;
-    while (last > first && is_space(static_cast<unsigned char>(text[last - 1]))) --last;
+    while (first < last && is_blank(text[first])) ++first;
+    while (last > first && is_blank(text[last - 1])) --last;
     return read_integer(text.substr(first, last - first));
 }
 

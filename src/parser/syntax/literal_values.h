@@ -17,7 +17,7 @@ std::int64_t integer_literal_value(std::string_view text);
 // is infinity, text that does not read gives 0.0.
 double float_literal_value(std::string_view text);
 
-// A hop bound: the text, trimmed, read like an integer literal (so "0x" and
+// A hop bound: the text, its blanks trimmed, read like an integer literal (so "0x" and
 // "0o" bounds count in their radix); absent when it does not read or does
 // not fit in 64 signed bits.
 std::optional<std::int64_t> hop_bound_value(std::string_view text);
