@@ -18,6 +18,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
     static_assert(listed::member_count<Expression::MapLiteral> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty literal");
+    expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     const std::string_view text = tree.node_text(first);
     switch (tree.rule(first)) {
         case Rule::integer_literal:
@@ -43,6 +44,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
     static_assert(listed::member_count<Expression::FunctionInvocation> == 3);
     const Index name = child_at(tree, node, 0);
     if (name == kNoNode) fail("Function missing name");
+    expect_rule(tree, node, name, Rule::function_name);
     Expression::FunctionInvocation call;
     call.name = text_of(tree, name);
     const std::string_view text = tree.node_text(node);
@@ -145,6 +147,7 @@ template <class Quantifier>
     const Index step = next_child(tree, node, list);
     if (step == kNoNode) fail("REDUCE missing projection expression");
     out.expression = boxed(tree, step);
+    expect_children(tree, node, {Rule::variable, Rule::expression});
     return out;
 }
 
@@ -154,6 +157,7 @@ template <class Quantifier>
     out.all = is_all_prefix(tree.node_text(node));
     const Index start = child_at(tree, node, 0);
     if (start == kNoNode) fail("shortestPath missing start node");
+    expect_rule(tree, node, start, Rule::node_pattern);
     PatternElement element;
     element.start = build_node_pattern(tree, start);
     pair_hops(tree, node, tree.node(start).subtree_end, element.chain);
@@ -165,6 +169,7 @@ template <class Quantifier>
     static_assert(listed::member_count<Expression::PatternComprehension> == 3);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Pattern comprehension missing pattern");
+    expect_rule(tree, node, first, Rule::pattern_element);
     Expression::PatternComprehension out;
     out.element = Box<PatternElement>(build_pattern_element(tree, first));
     std::vector<ExprBox> parts = collect_expressions(tree, node, tree.node(first).subtree_end);
@@ -179,6 +184,7 @@ template <class Quantifier>
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty EXISTS");
     if (tree.rule(first) != Rule::pattern) fail("Unknown EXISTS subquery type");
+    expect_children(tree, node, {Rule::pattern});
     return Expression::ExistsSubquery{build_pattern(tree, first)};
 }
 
@@ -189,6 +195,7 @@ template <class Quantifier>
     const bool count = tree.rule(node) == Rule::count_subquery;
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail(count ? "Empty COUNT subquery" : "Empty COLLECT subquery");
+    expect_children(tree, node, {Rule::regular_query});
     auto query = Box<RegularQuery>::emplace([&] { return build_regular_query(tree, first); });
     if (count) return Expression::CountSubquery{std::move(query)};
     return Expression::CollectSubquery{std::move(query)};
@@ -210,6 +217,7 @@ Expression build_atom(const ParseTree& tree, Index node) {
     static_assert(listed::member_count<Expression::CountStar> == 0);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty atom");
+    expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     switch (tree.rule(first)) {
         case Rule::literal:
             return build_literal(tree, first);
@@ -219,6 +227,7 @@ Expression build_atom(const ParseTree& tree, Index node) {
         case Rule::parenthesized_expr: {
             const Index inner = child_at(tree, first, 0);
             if (inner == kNoNode) fail("Empty paren expr");
+            expect_children(tree, first, {Rule::expression});
             return build_expression(tree, inner);
         }
         case Rule::count_star:
@@ -251,6 +260,7 @@ Expression build_atom(const ParseTree& tree, Index node) {
     Filter filter{{}, ExprBox(Expression::NullLiteral{}), {}};
     for (Index c : children(tree, node)) {
         if (tree.rule(c) == Rule::id_in_coll) {
+            expect_children(tree, c, {Rule::variable, Rule::expression});
             const Index variable = child_at(tree, c, 0);
             filter.variable = variable == kNoNode ? std::string() : text_of(tree, variable);
             const Index list = variable == kNoNode ? kNoNode : next_child(tree, c, variable);

@@ -106,6 +106,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
         switch (tree.rule(node)) {
             case Rule::expression:
                 if (!tree.has_children(node)) fail("Empty expression");
+                expect_children(tree, node, {Rule::or_expr});
                 next = node + 1;
                 break;
             case Rule::or_expr:
@@ -176,7 +177,9 @@ Expression build_expression(const ParseTree& tree, Index node) {
                 if (!tree.has_children(node)) fail("Empty atom");
                 const Index inner = node + 1;
                 if (tree.rule(inner) != Rule::parenthesized_expr) return build_atom(tree, node);
+                expect_children(tree, node, {Rule::parenthesized_expr});
                 if (!tree.has_children(inner)) fail("Empty paren expr");
+                expect_children(tree, inner, {Rule::expression});
                 next = inner + 1;
                 break;
             }
@@ -258,6 +261,7 @@ Expression build_expression(const ParseTree& tree, Index node) {
         }
         const Index op = child_at(tree, c, 0);
         if (op == kNoNode) fail("Empty postfix_op");
+        expect_children(tree, c, {tree.rule(op)});  // one child, decided below
         switch (tree.rule(op)) {
             case Rule::null_check_op: {
                 std::string_view text = tree.node_text(op);
@@ -270,22 +274,21 @@ Expression build_expression(const ParseTree& tree, Index node) {
                     current = Expression::IsNull{ExprBox(std::move(current))};
                 break;
             }
-            case Rule::property_lookup: {
-                const Index key = child_at(tree, op, 0);
-                if (key == kNoNode) fail("Property lookup missing key");
+            case Rule::property_lookup:
                 current = Expression::PropertyLookup{ExprBox(std::move(current)),
-                                                     {text_of(tree, key), tree.start(key)}};
+                                                     build_property_lookup(tree, op)};
                 break;
-            }
             case Rule::subscript_op: {
                 const Index index = child_at(tree, op, 0);
                 if (index == kNoNode) fail("Subscript missing index");
+                expect_children(tree, op, {Rule::expression});
                 Expression built = build_expression(tree, index);
                 current =
                     Expression::Subscript{ExprBox(std::move(current)), ExprBox(std::move(built))};
                 break;
             }
             case Rule::list_slice_op: {
+                expect_children(tree, op, {Rule::expression});
                 Expression::ListSlice slice;
                 const Index a = child_at(tree, op, 0);
                 const Index b = a == kNoNode ? kNoNode : next_child(tree, op, a);
@@ -305,6 +308,14 @@ Expression build_expression(const ParseTree& tree, Index node) {
         }
     }
     return current;
+}
+
+WrittenName build_property_lookup(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<WrittenName> == 2);
+    const Index key = child_at(tree, node, 0);
+    if (key == kNoNode) fail("Property lookup missing key");
+    expect_children(tree, node, {Rule::property_key_name});
+    return {text_of(tree, key), tree.start(key)};
 }
 
 std::vector<ExprBox> collect_expressions(const ParseTree& tree, Index parent, Index first) {

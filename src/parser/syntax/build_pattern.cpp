@@ -35,12 +35,15 @@ std::vector<PatternPart> build_pattern(const ParseTree& tree, Index node) {
     PatternElement element;
     if (tree.rule(first) == Rule::shortest_path_call) {
         // The path inside shortestPath() reads as an ordinary element.
+        expect_children(tree, node, {Rule::shortest_path_call});
         const Index start = child_at(tree, first, 0);
         if (start == kNoNode) fail("shortestPath missing node");
+        expect_rule(tree, first, start, Rule::node_pattern);
         element.start = build_node_pattern(tree, start);
         pair_hops(tree, first, tree.node(start).subtree_end, element.chain);
         return element;
     }
+    expect_rule(tree, node, first, Rule::node_pattern);
     element.start = build_node_pattern(tree, first);
     pair_hops(tree, node, tree.node(first).subtree_end, element.chain);
     return element;
@@ -154,6 +157,7 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
     static_assert(listed::member_count<Properties::Parameter> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty properties");
+    expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     if (tree.rule(first) == Rule::map_literal) {
         Properties properties;
         properties.value = read_map_literal(tree, first, &properties.written_keys);
@@ -182,6 +186,7 @@ PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<Writ
         if (key == kNoNode) fail("Map missing key");
         const Index value = next_child(tree, pair, key);
         if (value == kNoNode) fail("Map missing value");
+        expect_children(tree, pair, {Rule::property_key_name, Rule::expression});
         const std::size_t before = map.size();
         map.insert_or_assign(text_of(tree, key), ExprBox(build_expression(tree, value)));
         if (!written) continue;

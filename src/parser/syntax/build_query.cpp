@@ -12,10 +12,12 @@ std::variant<Statement, CypherError> build_statement(const ParseTree& tree, Pars
         if (statement == kNoNode) fail("Empty query");
         if (tree.rule(statement) != Rule::statement)
             fail_rule("Expected statement, got ", tree.rule(statement));
+        expect_children(tree, root, {Rule::statement, Rule::EOI});
         const Index query = child_at(tree, statement, 0);
         if (query == kNoNode) fail("Empty statement");
         if (tree.rule(query) != Rule::regular_query)
             fail_rule("Unknown statement type: ", tree.rule(query));
+        expect_children(tree, statement, {Rule::regular_query});
         return Statement{build_regular_query(tree, query)};
     } catch (BuildFailure& failure) {
         return std::move(failure.error);
@@ -45,6 +47,7 @@ RegularQuery build_regular_query(const ParseTree& tree, Index node) {
     check_stack();
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Missing single_query");
+    expect_rule(tree, node, first, Rule::single_query);
     RegularQuery query{build_single_query(tree, first), {}};
     query.unions.reserve(count_children(tree, node, Rule::union_clause));
     for (Index c = next_child(tree, node, first); c != kNoNode; c = next_child(tree, node, c)) {
@@ -119,6 +122,7 @@ SingleQuery build_single_query(const ParseTree& tree, Index node) {
     static_assert(listed::member_count<SingleQuery> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty single_query");
+    expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     switch (tree.rule(first)) {
         case Rule::single_part_query:
             return SingleQuery{build_single_part(tree, first)};

@@ -8,6 +8,7 @@ namespace {
 Expression first_expression(const ParseTree& tree, Index node, const char* missing) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail(missing);
+    expect_children(tree, node, {Rule::expression});
     return build_expression(tree, first);
 }
 
@@ -37,6 +38,7 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
     Expression expression = build_expression(tree, list);
     const Index variable = next_child(tree, node, list);
     if (variable == kNoNode) fail("UNWIND missing variable");
+    expect_children(tree, node, {Rule::expression, Rule::variable});
     return {std::move(expression), text_of(tree, variable)};
 }
 
@@ -45,6 +47,7 @@ Expression first_expression(const ParseTree& tree, Index node, const char* missi
     static_assert(listed::member_count<ReadingClause::CallSubquery> == 1);
     const Index query = child_at(tree, node, 0);
     if (query == kNoNode) fail("Empty CALL subquery");
+    expect_children(tree, node, {Rule::regular_query});
     return {Box<RegularQuery>::emplace([&] { return build_regular_query(tree, query); })};
 }
 
@@ -55,6 +58,7 @@ ReadingClause build_reading_clause(const ParseTree& tree, Index node) {
     static_assert(listed::member_count<ReadingClause::InQueryCall> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty reading_clause");
+    expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     switch (tree.rule(first)) {
         case Rule::call_subquery:
             return {build_call_subquery(tree, first)};
@@ -199,6 +203,7 @@ std::vector<SortItem> collect_sort_items(const ParseTree& tree, Index node) {
     static_assert(listed::member_count<SortItem> == 2);
     const Index key = child_at(tree, node, 0);
     if (key == kNoNode) fail("Sort item missing expr");
+    expect_children(tree, node, {Rule::expression});
     SortItem item{build_expression(tree, key), false};
     item.descending = keyword_follows(tree, node, offset_in(tree, node, tree.end(key)), "DESC");
     return item;

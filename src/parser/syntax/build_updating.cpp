@@ -10,6 +10,7 @@ namespace {
     if (variable == kNoNode) fail("FOREACH missing variable");
     const Index list = next_child(tree, node, variable);
     if (list == kNoNode) fail("FOREACH missing list expression");
+    expect_rule(tree, node, variable, Rule::variable);
     UpdatingClause::Foreach foreach{text_of(tree, variable), build_expression(tree, list), {}};
     for (Index c = next_child(tree, node, list); c != kNoNode; c = next_child(tree, node, c)) {
         if (tree.rule(c) == Rule::updating_clause)
@@ -33,12 +34,14 @@ UpdatingClause build_updating_clause(const ParseTree& tree, Index node) {
     check_stack();
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty updating_clause");
+    expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     switch (tree.rule(first)) {
         case Rule::foreach_clause:
             return {build_foreach(tree, first)};
         case Rule::create_clause: {
             const Index pattern = child_at(tree, first, 0);
             if (pattern == kNoNode) fail("CREATE missing pattern");
+            expect_children(tree, first, {Rule::pattern});
             return {UpdatingClause::Create{build_pattern(tree, pattern)}};
         }
         case Rule::merge_clause:
@@ -94,11 +97,13 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     const Index second = first == kNoNode ? kNoNode : next_child(tree, node, first);
     if (second == kNoNode) fail("Invalid SET item");
     if (tree.rule(first) == Rule::property_expression) {
+        expect_children(tree, node, {Rule::property_expression, Rule::expression});
         PropertyExpression target = build_property_expression(tree, first);
         return {SetItem::Property{std::move(target.variable), std::move(target.keys),
                                   build_expression(tree, second)}};
     }
     if (tree.rule(first) != Rule::variable) fail("Unknown SET item");
+    expect_children(tree, node, {Rule::variable, Rule::expression, Rule::node_labels});
     std::string variable = text_of(tree, first);
     if (keyword_follows(tree, node, offset_in(tree, node, tree.end(first)), "+="))
         return {SetItem::AddAssign{std::move(variable), build_expression(tree, second)}};
@@ -117,10 +122,12 @@ std::vector<SetItem> build_set_items(const ParseTree& tree, Index node) {
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty remove_item");
     if (tree.rule(first) == Rule::property_expression) {
+        expect_children(tree, node, {Rule::property_expression});
         PropertyExpression target = build_property_expression(tree, first);
         return {RemoveItem::Property{std::move(target.variable), std::move(target.keys)}};
     }
     if (tree.rule(first) != Rule::variable) fail("Unknown REMOVE item");
+    expect_children(tree, node, {Rule::variable, Rule::node_labels});
     RemoveItem::Labels labels{text_of(tree, first), {}};
     const Index second = next_child(tree, node, first);
     if (second != kNoNode && tree.rule(second) == Rule::node_labels)
@@ -134,9 +141,7 @@ PropertyExpression build_property_expression(const ParseTree& tree, Index node) 
         if (tree.rule(c) == Rule::variable) {
             out.variable = text_of(tree, c);
         } else if (tree.rule(c) == Rule::property_lookup) {
-            const Index key = child_at(tree, c, 0);
-            if (key == kNoNode) fail("Property lookup missing key");
-            out.keys.push_back({text_of(tree, key), tree.start(key)});
+            out.keys.push_back(build_property_lookup(tree, c));
         } else {
             unknown_child(tree, node, c);
         }

@@ -73,6 +73,8 @@ Expression build_expression(const ParseTree& tree, Index node);
 Expression build_comparison_expr(const ParseTree& tree, Index node);
 Expression build_add_sub_expr(const ParseTree& tree, Index node);
 Expression build_postfix_expr(const ParseTree& tree, Index node);
+// The key of a property_lookup, with where it was written.
+WrittenName build_property_lookup(const ParseTree& tree, Index node);
 // Every expression child of `parent` from `first` on, in order.
 std::vector<ExprBox> collect_expressions(const ParseTree& tree, Index parent, Index first);
 std::vector<Expression> collect_expression_values(const ParseTree& tree, Index parent, Index first);

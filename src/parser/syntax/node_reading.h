@@ -78,6 +78,14 @@ inline void expect_children([[maybe_unused]] const ParseTree& tree, [[maybe_unus
 #endif
 }
 
+// For a builder that takes a child by position: in a checked build, the child is of `rule`.
+inline void expect_rule([[maybe_unused]] const ParseTree& tree, [[maybe_unused]] Index parent,
+                        [[maybe_unused]] Index child, [[maybe_unused]] Rule rule) {
+#ifndef NDEBUG
+    if (tree.rule(child) != rule) unknown_child(tree, parent, child);
+#endif
+}
+
 // The children of rule `rule`; lists are reserved to this, so a long one never sits beside
 // the half-empty buffer it outgrew.
 inline std::size_t count_children(const ParseTree& tree, Index parent, Rule rule) {

@@ -316,6 +316,18 @@ TEST_P(BuilderChild, UnknownRuleStopsACheckedBuild) {
 
 N stray() { return N{R::where_clause}; }
 N bare_part() { return N{R::pattern_part, {N{R::pattern_element, {N{R::node_pattern}}}}}; }
+N bare_query() { return N{R::regular_query, {N{R::single_query, {N{R::single_part_query}}}}}; }
+// `n` with a stray child after its own.
+N with_stray(N n) {
+    n.kids.push_back(stray());
+    return n;
+}
+// A stray child over what its place holds, so that a release build reads it as that.
+N stray_over(N held) { return N{R::where_clause, {held}}; }
+// A postfix expression on a variable with the one operator `op`.
+N postfix(N op) {
+    return N{R::postfix_expr, {N{R::atom, {N{R::variable}}}, N{R::postfix_op, {op}}}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     OnePerKindOfReading, BuilderChild,
@@ -347,6 +359,107 @@ INSTANTIATE_TEST_SUITE_P(
         // the child picked by its rule
         UnknownChild{"return_clause", run<build_return_clause>,
                      N{R::return_clause, {N{R::return_body, {N{R::return_items}}}, stray()}}}),
+    testing_support::ByContent());
+
+// Builders that take their children by position, one row each: a stray child after the ones they
+// read, or in the place of the one they take first.
+INSTANTIATE_TEST_SUITE_P(
+    OnePerPositionalReading, BuilderChild,
+    ::testing::Values(
+        UnknownChild{"cypher", statement,
+                     N{R::cypher, {N{R::statement, {bare_query()}}, N{R::EOI}, stray()}}},
+        UnknownChild{"statement", statement,
+                     N{R::cypher, {with_stray(N{R::statement, {bare_query()}})}}},
+        UnknownChild{"single_query", run<build_single_query>,
+                     with_stray(N{R::single_query, {N{R::single_part_query}}})},
+        UnknownChild{"reading_clause", run<build_reading_clause>,
+                     with_stray(N{R::reading_clause, {N{R::call_subquery, {bare_query()}}}})},
+        UnknownChild{"call_subquery", run<build_reading_clause>,
+                     N{R::reading_clause, {with_stray(N{R::call_subquery, {bare_query()}})}}},
+        UnknownChild{
+            "unwind_clause", run<build_reading_clause>,
+            N{R::reading_clause, {with_stray(N{R::unwind_clause, {x_expr(), N{R::variable}}})}}},
+        UnknownChild{"skip_clause", run<build_projection_body>,
+                     N{R::return_body, {with_stray(N{R::skip_clause, {x_expr()}})}}},
+        UnknownChild{"sort_item", run<build_sort_item>, with_stray(N{R::sort_item, {x_expr()}})},
+        UnknownChild{"updating_clause", run<build_updating_clause>,
+                     with_stray(N{R::updating_clause, {N{R::create_clause, {N{R::pattern}}}}})},
+        UnknownChild{"create_clause", run<build_updating_clause>,
+                     N{R::updating_clause, {with_stray(N{R::create_clause, {N{R::pattern}}})}}},
+        UnknownChild{
+            "set_item", run<build_set_item>,
+            with_stray(N{R::set_item,
+                         {N{R::property_expression,
+                            {N{R::variable}, N{R::property_lookup, {N{R::property_key_name}}}}},
+                          x_expr()}})},
+        UnknownChild{"set_item", run<build_set_item>,
+                     with_stray(N{R::set_item, {N{R::variable}, x_expr()}})},
+        UnknownChild{"remove_item", run<build_remove_item>,
+                     with_stray(N{R::remove_item, {N{R::property_expression, {N{R::variable}}}}})},
+        UnknownChild{"remove_item", run<build_remove_item>,
+                     with_stray(N{R::remove_item, {N{R::variable}, N{R::node_labels}}})},
+        UnknownChild{"expression", run<build_expression>, with_stray(x_expr())},
+        UnknownChild{"atom", run<build_expression>,
+                     with_stray(N{R::atom, {N{R::parenthesized_expr, {x_expr()}}}})},
+        UnknownChild{"parenthesized_expr", run<build_expression>,
+                     N{R::atom, {with_stray(N{R::parenthesized_expr, {x_expr()}})}}},
+        UnknownChild{
+            "postfix_op", run<build_expression>,
+            N{R::postfix_expr,
+              {N{R::atom, {N{R::variable}}}, with_stray(N{R::postfix_op, {N{R::null_check_op}}})}}},
+        UnknownChild{"property_lookup", run<build_expression>,
+                     postfix(with_stray(N{R::property_lookup, {N{R::property_key_name}}}))},
+        UnknownChild{"subscript_op", run<build_expression>,
+                     postfix(with_stray(N{R::subscript_op, {x_expr()}}))},
+        UnknownChild{"list_slice_op", run<build_expression>,
+                     postfix(with_stray(N{R::list_slice_op, {x_expr(), x_expr()}}))},
+        UnknownChild{"atom", run<build_atom>, with_stray(N{R::atom, {N{R::count_star}}})},
+        UnknownChild{"parenthesized_expr", run<build_atom>,
+                     N{R::atom, {with_stray(N{R::parenthesized_expr, {x_expr()}})}}},
+        UnknownChild{"literal", run<build_atom>,
+                     N{R::atom, {with_stray(N{R::literal, {N{R::null_literal}}})}}},
+        UnknownChild{
+            "reduce_expression", run<build_atom>,
+            N{R::atom,
+              {with_stray(N{R::reduce_expression,
+                            {N{R::variable}, x_expr(), N{R::variable}, x_expr(), x_expr()}})}}},
+        UnknownChild{"exists_subquery", run<build_atom>,
+                     N{R::atom, {with_stray(N{R::exists_subquery, {N{R::pattern}}})}}},
+        UnknownChild{"count_subquery", run<build_atom>,
+                     N{R::atom, {with_stray(N{R::count_subquery, {bare_query()}})}}},
+        UnknownChild{"id_in_coll", run<build_atom>,
+                     N{R::atom,
+                       {N{R::quantifier_expression,
+                          {N{R::filter_expression,
+                             {with_stray(N{R::id_in_coll, {N{R::variable}, x_expr()}})}}}}}}},
+        UnknownChild{
+            "pattern_element", run<build_pattern_element>,
+            with_stray(N{R::pattern_element, {N{R::shortest_path_call, {N{R::node_pattern}}}}})},
+        UnknownChild{"properties", run<build_properties>,
+                     with_stray(N{R::properties, {N{R::parameter}}})},
+        UnknownChild{
+            "property_key_value_pair", run<build_map_literal>,
+            N{R::map_literal,
+              {with_stray(N{R::property_key_value_pair, {N{R::property_key_name}, x_expr()}})}}},
+        // in the place of the first
+        UnknownChild{"regular_query", run<build_regular_query>,
+                     N{R::regular_query, {stray_over(N{R::single_part_query})}}},
+        UnknownChild{"foreach_clause", run<build_updating_clause>,
+                     N{R::updating_clause,
+                       {N{R::foreach_clause,
+                          {stray(), x_expr(),
+                           N{R::updating_clause, {N{R::create_clause, {N{R::pattern}}}}}}}}}},
+        UnknownChild{"function_invocation", run<build_atom>,
+                     N{R::atom, {N{R::function_invocation, {stray()}}}}},
+        UnknownChild{"shortest_path_call", run<build_atom>,
+                     N{R::atom, {N{R::shortest_path_call, {stray()}}}}},
+        UnknownChild{
+            "pattern_comprehension", run<build_atom>,
+            N{R::atom, {N{R::pattern_comprehension, {stray_over(N{R::node_pattern}), x_expr()}}}}},
+        UnknownChild{"pattern_element", run<build_pattern_element>,
+                     N{R::pattern_element, {stray()}}},
+        UnknownChild{"shortest_path_call", run<build_pattern_element>,
+                     N{R::pattern_element, {N{R::shortest_path_call, {stray()}}}}}),
     testing_support::ByContent());
 
 }  // namespace
