@@ -332,31 +332,52 @@ void check_duplicate_projections(ValidationContext& context,
     }
 }
 
+namespace {
+
+// A SKIP or LIMIT value of one variant: a literal of another type than integer is reported,
+// anything else is checked as an expression. One overload per alternative, so a new variant
+// does not compile until it says which it is.
+struct PaginationValue {
+    ValidationContext& context;
+    const Expression& expression;
+    std::string_view clause;
+    GroupedView* grouped;
+
+    void not_an_integer(std::string_view got, DiagnosticCode code) const {
+        std::string message(clause);
+        message += " expression must be an integer, got ";
+        message += got;
+        push_finding(context, code, std::move(message));
+    }
+
+    template <class T>
+    requires OperatorPayload<T> || QuantifierPayload<T> || SubqueryPayload<T> ||
+        expr::OneOf<T, Expression::IntegerLiteral, Expression::ListLiteral, Expression::MapLiteral,
+                    Expression::Variable, Expression::PropertyLookup, Expression::Subscript,
+                    Expression::ListSlice, Expression::Parameter, Expression::FunctionInvocation,
+                    Expression::CountStar, Expression::CaseExpression,
+                    Expression::ListComprehension, Expression::Reduce, Expression::ShortestPath,
+                    Expression::PatternComprehension>
+    void operator()(const T&) const { check_expression(context, expression, grouped); }
+    void operator()(const Expression::FloatLiteral&) const {
+        not_an_integer("a float literal", DiagnosticCode::PaginationTypeFloat);
+    }
+    void operator()(const Expression::StringLiteral&) const {
+        not_an_integer("a string literal", DiagnosticCode::PaginationTypeString);
+    }
+    void operator()(const Expression::BooleanLiteral&) const {
+        not_an_integer("a boolean literal", DiagnosticCode::PaginationTypeBool);
+    }
+    void operator()(const Expression::NullLiteral&) const {
+        not_an_integer("NULL", DiagnosticCode::PaginationTypeNull);
+    }
+};
+
+}  // namespace
+
 void check_pagination_expression(ValidationContext& context, const Expression& expression,
                                  std::string_view clause, GroupedView* grouped) {
-    const char* got = nullptr;
-    DiagnosticCode code{};
-    if (expression.is<Expression::FloatLiteral>()) {
-        got = "a float literal";
-        code = DiagnosticCode::PaginationTypeFloat;
-    } else if (expression.is<Expression::StringLiteral>()) {
-        got = "a string literal";
-        code = DiagnosticCode::PaginationTypeString;
-    } else if (expression.is<Expression::BooleanLiteral>()) {
-        got = "a boolean literal";
-        code = DiagnosticCode::PaginationTypeBool;
-    } else if (expression.is<Expression::NullLiteral>()) {
-        got = "NULL";
-        code = DiagnosticCode::PaginationTypeNull;
-    }
-    if (!got) {
-        check_expression(context, expression, grouped);
-        return;
-    }
-    std::string message(clause);
-    message += " expression must be an integer, got ";
-    message += got;
-    push_finding(context, code, std::move(message));
+    std::visit(PaginationValue{context, expression, clause, grouped}, expression.value);
 }
 
 void check_projection_body(ValidationContext& context, const ProjectionBody& body,
