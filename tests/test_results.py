@@ -2,6 +2,8 @@
 shape of result."""
 import gc
 import json
+import pathlib
+import re
 import unicodedata
 
 import pytest
@@ -226,11 +228,18 @@ def test_each_code_has_its_name_and_severity(movies_with_dates_validator, code, 
     assert [(x["code"], x["code_name"], x["severity"]) for x in r.to_dict()["diagnostics"]] == triples
 
 
-def test_the_code_table_has_every_code_once():
-    # Each row's code and name once; that the rows are all of the engine's codes, in its order,
-    # is the C++ code table test's to check, as the module lists no codes.
-    codes, names, _ = zip(*CODE_TRIPLES)
-    assert len(set(codes)) == len(set(names)) == len(CODE_TRIPLES)
+def engine_codes():
+    """The engine's code list, read from its source (the module lists no codes)."""
+    source = pathlib.Path(__file__).resolve().parent.parent / "src/validator/diagnostics.h"
+    listed = re.search(r"#define TARNWICK_DIAGNOSTIC_CODES\(X\)((?:.*\\\n)*.*)", source.read_text())
+    assert listed, f"no code list in {source}"
+    rows = re.findall(r'X\("(\w+)", (\w+), (\w+)\)', listed.group(1))
+    return [(code, name, severity.lower()) for code, name, severity in rows]
+
+
+def test_the_code_table_is_the_engines_list():
+    # Every code once, in the engine's order: a code added there fails here until it has a row.
+    assert CODE_TRIPLES == engine_codes()
 
 
 @pytest.mark.parametrize("query", ["MATCH (p:Person) RETURN p.name", "MATCH (p:Persn) RETURN p",
