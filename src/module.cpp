@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bindings/binding.h"
+#include "bindings/py_diagnostic.h"
 #include "bindings/py_generator.h"
 #include "bindings/py_query_info.h"
 #include "bindings/py_results.h"

@@ -1,5 +1,5 @@
-// The Python classes ValidationResult and ValidationDiagnostic; a ValidationDiagnostic owns
-// one Diagnostic and reads its fields from it.
+// The Python class ValidationResult; its diagnostics are ValidationDiagnostic objects
+// (py_diagnostic.h).
 #pragma once
 
 #include "bindings/binding.h"
@@ -8,7 +8,6 @@
 namespace tarnwick::bindings {
 
 extern NativeClass<ValidationResult> validation_result_class;
-extern NativeClass<Diagnostic> validation_diagnostic_class;
 
 // A new ValidationResult object owning `value`.
 Ref new_validation_result_object(ValidationResult&& value);
