@@ -58,8 +58,9 @@ print(f"   {valid} valid, {len(batch) - valid} not, in {seconds * 1000:.1f} ms "
       f"({len(batch) / seconds:,.0f} queries a second)")
 print()
 
-# No schema needed: the labels, relationship types and property keys of a query's
-# patterns, MATCH WHERE and RETURN items (WITH, ORDER BY, SET and the like are not read).
+# No schema needed: labels, relationship types and property keys read from a query's
+# patterns, MATCH WHERE and RETURN items (not from WITH, ORDER BY, SET, relationship maps,
+# EXISTS, REDUCE and the like).
 print("== the names parse_query reads in one query")
 info = parse_query("MATCH (p:Person)-[:DIRECTED]->(m:Movie) WHERE m.released > 2000 RETURN p.name")
 print(f"   labels {info.labels_used}, relationship types {info.rel_types_used}, "

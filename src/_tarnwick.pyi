@@ -110,7 +110,10 @@ class ValidationDiagnostic:
 
 @final
 class CypherGenerator:
-    def __new__(cls, schema: Schema, seed: int | None = None) -> CypherGenerator: ...
+    def __new__(cls, schema: Schema, seed: int | None = None) -> CypherGenerator:
+        """seed: None (a seed from the system) or an int from 0 to 2**64 - 1; a negative
+        or larger int raises OverflowError, so hash(x), which may be negative, is no seed
+        as it stands, while hash(x) % 2**64 is."""
     def generate(self, query_type: str) -> str: ...
     def generate_batch(self, query_type: str, n: int) -> list[str]: ...
     @staticmethod

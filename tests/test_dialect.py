@@ -5,7 +5,8 @@ import pytest
 import _tarnwick as tw
 
 SCHEMA = tw.Schema(
-    {"Person": ["name", "age"], "Movie": ["title"], "Folder": [], "File": ["`end`"]},
+    {"Person": ["name", "age"], "Movie": ["title"], "Folder": [], "File": ["`end`"],
+     "`Película`": []},
     {"KNOWS": ("Person", "Person", []), "`CONTAINS`": ("Folder", "File", [])},
 )
 
@@ -36,6 +37,20 @@ FORMS = [
      "MATCH (n:Person) RETURN {name: n.name, age: n.age}"),
     ("MATCH (n:Person|Movie) RETURN n",
      "MATCH (n) WHERE 'Person' IN labels(n) OR 'Movie' IN labels(n) RETURN n"),
+    ("MATCH (p:Película) RETURN p", "MATCH (p:`Película`) RETURN p"),
+    ("MATCH (p:Person) WHERE p.age > .5 RETURN p", "MATCH (p:Person) WHERE p.age > 0.5 RETURN p"),
+    ("MATCH (n:Person&Movie) RETURN n", "MATCH (n:Person:Movie) RETURN n"),
+    ("MATCH (a:Person) ((x)-[:KNOWS]->(y)){1,3} (b:Person) RETURN b",
+     "MATCH (a:Person)-[:KNOWS*1..3]->(b:Person) RETURN b"),
+    ("MATCH (a:Person)-[:KNOWS]->{1,3}(b:Person) RETURN b",
+     "MATCH (a:Person)-[:KNOWS*1..3]->(b:Person) RETURN b"),
+    ("MATCH (p:Person) CALL (p) { MATCH (p)-[:KNOWS]->(f:Person) RETURN f } RETURN f",
+     "MATCH (p:Person) CALL { WITH p MATCH (p)-[:KNOWS]->(f:Person) RETURN f } RETURN f"),
+    ("EXPLAIN MATCH (p:Person) RETURN p", "MATCH (p:Person) RETURN p"),
+    ("PROFILE MATCH (p:Person) RETURN p", "MATCH (p:Person) RETURN p"),
+    ("USE movies MATCH (p:Person) RETURN p", "MATCH (p:Person) RETURN p"),
+    ("LOAD CSV WITH HEADERS FROM 'file:///people.csv' AS row CREATE (:Person {name: row.name})",
+     "UNWIND $rows AS row CREATE (:Person {name: row.name})"),
 ]
 
 
