@@ -74,12 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {on_var("nme", "a", "Person", ", did you mean .name?")}},
                     QueryCase{"MATCH (a:Person) WITH a AS x, count(*) AS n WHERE COLLECT { MATCH "
                               "(c:Person) WITH c, a AS z RETURN z.nme AS k } <> [] RETURN x, n",
-                              {on_var("nme", "z", "Person", ", did you mean .name?")}},
-                    // A name projected twice is bound as its later item.
-                    QueryCase{"CALL { MATCH (a:Person)-[:ACTED_IN]->(m:Movie) RETURN a AS x, m AS "
-                              "x } RETURN x.titel",
-                              {{"E502", "Duplicate projection name 'x' in RETURN/WITH"},
-                               on_var("titel", "x", "Movie", ", did you mean .title?")}}),
+                              {on_var("nme", "z", "Person", ", did you mean .name?")}}),
     testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "} AS c, m",
                   {kScan, on_var("nme", "m", "Person", ", did you mean .name?"), unbound("m")}},
         QueryCase{"MATCH (n:Person) WHERE EXISTS { (n)-[:KNOWS]->(m:Persn) } RETURN n, m",
-                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}}),
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}},
+        // A name its RETURN projects twice is bound as the later item.
+        QueryCase{
+            "CALL { MATCH (a:Person)-[:ACTED_IN]->(m:Movie) RETURN a AS x, m AS x } RETURN x.titel",
+            {{"E502", "Duplicate projection name 'x' in RETURN/WITH"},
+             on_var("titel", "x", "Movie", ", did you mean .title?")}}),
     testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
