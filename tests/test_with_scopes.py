@@ -167,6 +167,31 @@ KEY_THROUGH_ITEM_CASES = [
      ["E304", "E303", "E303"]),
     # Projected under its own name: the projected binding, as before.
     ("a", "ORDER BY a.nme RETURN a", ["E303"]),
+    # Inside a COUNT { } or COLLECT { } there, as in the tail itself.
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WHERE c.age > a.age RETURN c } RETURN x.nme",
+     ["E303"]),
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WHERE c.age > a.nme RETURN c } RETURN x",
+     ["E303"]),
+    ("a AS x", "WHERE size(COLLECT { MATCH (c:Person) WHERE c.name = a.nme RETURN c.name }) > 0 "
+     "RETURN x", ["E303"]),
+    ("a AS x", "SKIP COUNT { MATCH (c:Person) WHERE c.age > a.nme RETURN c } RETURN x", ["E303"]),
+    ("a AS x", "LIMIT COUNT { MATCH (c:Person) RETURN c.age + a.nme AS n } RETURN x", ["E303"]),
+    ("r AS y", "ORDER BY COUNT { MATCH (c:Person) WHERE c.age > r.snce RETURN c } RETURN y",
+     ["E304"]),
+    ("r AS y", "WHERE COLLECT { MATCH (c:Person) RETURN r.snce AS s } <> [] RETURN y", ["E304"]),
+    ("r AS y", "SKIP COUNT { MATCH (c:Person) WHERE c.age > r.snce RETURN c } RETURN y", ["E304"]),
+    ("r AS y", "LIMIT COUNT { MATCH (c:Person) WHERE c.age > r.snce RETURN c } RETURN y",
+     ["E304"]),
+    # A subquery nested in one, and the tail of a plain WITH inside one.
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WHERE COUNT { MATCH (d:Person) "
+     "WHERE d.age > a.nme RETURN d } > 0 RETURN c } RETURN x", ["E303"]),
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WITH c WHERE c.age > a.nme RETURN c } RETURN x",
+     ["E303"]),
+    # Projected again inside the subquery, it keeps its labels.
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WITH c, a AS z WHERE z.nme = 1 RETURN c } "
+     "RETURN x", ["E303"]),
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WITH DISTINCT c, a ORDER BY a.nme RETURN c } "
+     "RETURN x", ["E303"]),
 ]
 
 
@@ -189,6 +214,12 @@ def test_with_keys_through_an_item_are_checked_as_after_a_plain_with(
     ("a AS x", "ORDER BY b.nme RETURN x"),
     ("r AS y", "WHERE a.nme = 1 RETURN y"),
     ("a AS x", "SKIP r.sinc RETURN x"),
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WHERE c.age > b.nme RETURN c } RETURN x"),
+    ("r AS y", "WHERE COLLECT { MATCH (c:Person) RETURN a.nme AS n } <> [] RETURN y"),
+    # Past a WITH of the subquery's own; a grouped one decides for its own tail.
+    ("a AS x", "LIMIT COUNT { MATCH (c:Person) WITH c RETURN a.nme AS n } RETURN x"),
+    ("a AS x", "ORDER BY COUNT { MATCH (c:Person) WITH DISTINCT c ORDER BY a.nme RETURN c } "
+     "RETURN x"),
 ])
 def test_with_keys_through_a_hidden_variable_are_not_checked(
         people_three_types_validator, form, items, tail):
@@ -215,3 +246,38 @@ def test_with_fixed_query_corrects_a_key_at_every_site(
     assert len(r.diagnostics) == 2
     assert r.fixed_query == MATCH + fixed
     assert v.validate(r.fixed_query).is_valid
+
+
+# A subquery in the tail that binds the name itself sees its own binding only.
+@pytest.mark.parametrize("form", ["distinct", "grouping"])
+def test_with_subquery_binding_the_name_hides_the_earlier_one(people_three_types_validator, form):
+    query = (MATCH + with_head(form, "a AS x") +
+             " ORDER BY COUNT { MATCH (a:Movie) WHERE a.nme = 1 RETURN a } RETURN x")
+    r = people_three_types_validator.validate(query)
+    assert [(d.code, d.message) for d in r.diagnostics] == [
+        ("E303", "Unknown property 'nme' on variable 'a' with label :Movie")]
+
+
+# A name projected twice is bound as its later item, wherever the projection is read; the
+# duplicate is still reported.
+ACTED = "MATCH (a:Person)-[:ACTED_IN]->(m:Movie) "
+DUPLICATE_NAME_CASES = [
+    (ACTED + "WITH a AS x, m AS x RETURN x.nme", "x", "Movie"),
+    (ACTED + "WITH m AS a, a RETURN a.nme", "a", "Person"),
+    (ACTED + "RETURN a AS x, m AS x ORDER BY x.nme", "x", "Movie"),
+    (ACTED + "RETURN m AS a, a ORDER BY a.nme", "a", "Person"),
+    ("CALL { " + ACTED + "RETURN a AS x, m AS x } RETURN x.nme", "x", "Movie"),
+    ("CALL { " + ACTED + "RETURN m AS a, a } RETURN a.nme", "a", "Person"),
+    ("CALL { " + ACTED + "RETURN a AS x, m AS x UNION " + ACTED + "RETURN m AS x } "
+     "RETURN x.nme", "x", "Movie"),
+]
+
+
+@pytest.mark.parametrize("query,variable,label", DUPLICATE_NAME_CASES)
+def test_a_later_item_of_a_name_replaces_the_earlier(
+        people_three_types_validator, query, variable, label):
+    r = people_three_types_validator.validate(query)
+    duplicate = f"Duplicate projection name '{variable}' in RETURN/WITH"
+    unknown = f"Unknown property 'nme' on variable '{variable}' with label :{label}"
+    assert [(d.code, d.message.split(",")[0]) for d in r.diagnostics] == [
+        ("E502", duplicate), ("E303", unknown)]

@@ -115,28 +115,16 @@ bool same_binding(const BoundList& a, const BoundList& b) {
     return same;
 }
 
-// What one RETURN of a CALL { } body projects: each item's name (the first item of a name
-// counts) with the list of the variable it names. A RETURN * lists what the body bound; when it
-// also reaches the enclosing scope, `star` is set and what was bound before goes unlisted.
+// What one RETURN of a CALL { } body projects: each item's name with the list of the variable it
+// names. A RETURN * lists what the body bound; when it also reaches the enclosing scope, `star`
+// is set and what was bound before goes unlisted.
 ProjectedNames returned_by(ValidationContext& context, const ProjectionBody& body,
                            std::size_t floor, bool& star) {
-    ProjectedNames branch;
     star = false;
-    if (body.items.empty()) {  // RETURN *
-        for (const auto& [name, list] : context.scope.visible(floor, &star)) {
-            branch.emplace_back(name, *list);
-        }
-        return branch;
-    }
-    SeenNames seen;
-    for (const ProjectionItem& item : body.items) {
-        const std::string* name = projection_name(item);
-        if (!name || !seen.insert(*name)) continue;
-        const BoundList* list = nullptr;
-        if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-            list = context.scope.find(variable->name);
-        }
-        branch.emplace_back(*name, list ? *list : BoundList{});
+    if (!body.items.empty()) return projected_names(context, body.items);
+    ProjectedNames branch;  // RETURN *
+    for (const auto& [name, list] : context.scope.visible(floor, &star)) {
+        branch.push_back({name, *list});
     }
     return branch;
 }
@@ -148,7 +136,8 @@ void collect_returned(ValidationContext& context, const ProjectionBody& body,
     ProjectedNames branch = returned_by(context, body, returned.floor, star);
     const std::size_t index = returned.branches++;
     if (star) ++returned.stars;
-    for (auto& [name, list] : branch) {
+    for (std::size_t i = 0; i < branch.size(); ++i) {
+        auto& [name, list] = branch[i];
         auto [at, added] = returned.at.emplace(name, returned.names.size());
         if (added) returned.names.push_back({name, std::move(list), index});
         ReturnedNames::Name& kept = returned.names[at->second];
@@ -301,14 +290,6 @@ void check_clause(ValidationContext& context, const UpdatingClause::Foreach& for
 
 }  // namespace
 
-const std::string* projection_name(const ProjectionItem& item) {
-    if (item.alias) return &*item.alias;
-    if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-        return &variable->name;
-    }
-    return nullptr;
-}
-
 void check_reading_clause(ValidationContext& context, const ReadingClause& clause) {
     std::visit([&](const auto& kind) { check_clause(context, kind); }, clause.value);
 }
@@ -385,19 +366,13 @@ void check_projection_body(ValidationContext& context, const ProjectionBody& bod
     for (const ProjectionItem& item : body.items) check_expression(context, item.expression);
     check_duplicate_projections(context, body.items);
     if (body.order_by) {
-        // The sort keys may name the RETURN's aliases, which then stand for the projected value.
-        // Each alias is bound to the list of the variable it renames, as seen before any alias.
-        std::vector<std::pair<std::string_view, BoundList>> aliases;
-        for (const ProjectionItem& item : body.items) {
-            if (!item.alias) continue;
-            const BoundList* list = nullptr;
-            if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-                list = context.scope.find(variable->name);
-            }
-            aliases.emplace_back(*item.alias, list ? *list : BoundList{});
-        }
+        // The sort keys may name what the RETURN projects, which then stands for the projected
+        // value, each name bound as seen before any of them.
+        ProjectedNames projected = projected_names(context, body.items);
         context.scope.push_layer();
-        for (auto& [alias, list] : aliases) context.scope.bind_replace(alias, std::move(list));
+        for (std::size_t i = 0; i < projected.size(); ++i) {
+            context.scope.bind_replace(projected[i].name, std::move(projected[i].list));
+        }
         for (const SortItem& sort : *body.order_by) check_expression(context, sort.expression);
         context.scope.pop_layer();
     }

@@ -8,11 +8,9 @@
 #include "parser/syntax/ast.h"
 #include "validator/context.h"
 #include "validator/expression_checks.h"
+#include "validator/projected_names.h"
 
 namespace tarnwick {
-
-// The names (with bound lists) that a projection binds, in order.
-using ProjectedNames = std::vector<std::pair<std::string_view, BoundList>>;
 
 // What the RETURNs of a CALL { } body project, over all its UNION branches.
 struct ReturnedNames;
@@ -28,8 +26,5 @@ void check_duplicate_projections(ValidationContext& context,
 // `clause` is "SKIP" or "LIMIT".
 void check_pagination_expression(ValidationContext& context, const Expression& expression,
                                  std::string_view clause, GroupedView* grouped = nullptr);
-
-// The name a projection item binds: its alias, else the name of a bare variable; else empty.
-const std::string* projection_name(const ProjectionItem& item);
 
 }  // namespace tarnwick

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "util/stack_guard.h"
@@ -29,6 +30,9 @@ using Op = Task::Op;
 struct WalkLists {
     std::vector<Task> tasks;
     std::vector<bool> temporary_added;
+    // The grouped WITH whose tail the running walks are in: the walks of a subquery there see
+    // through it as the tail's own walks do, unless a grouped WITH of their own takes over.
+    GroupedView* grouped = nullptr;
 };
 
 std::string arity_text(const KnownFunction& f) {
@@ -154,10 +158,11 @@ class Walk {
         : context_(context),
           lists_(context.scratch<WalkLists>()),
           tasks_(lists_.tasks),
-          grouped_(grouped) {}
+          grouped_(grouped ? grouped : lists_.grouped) {}
 
     void run(const Expression& root) {
         if (grouped_) grouped_->items.prepare(root, context_.scope.layer(grouped_->layer));
+        GroupedView* const enclosing = std::exchange(lists_.grouped, grouped_);
         const std::size_t base = tasks_.size();
         visit_later(root);
         while (tasks_.size() > base) {
@@ -182,6 +187,8 @@ class Walk {
                     break;
             }
         }
+        lists_.grouped = enclosing;
+        if (grouped_) grouped_->items.release();
     }
 
   private:
@@ -317,6 +324,20 @@ void check_expression(ValidationContext& context, const Expression& expression,
                       GroupedView* grouped) {
     check_stack();
     Walk(context, grouped).run(expression);
+}
+
+const BoundList* bound_list_of(ValidationContext& context, const Expression& expression) {
+    const auto* variable = expression.get_if<Expression::Variable>();
+    if (!variable) return nullptr;
+    if (const BoundList* list = context.scope.find(variable->name)) return list;
+    // Hidden by a grouped WITH whose tail holds this subquery: shown when it equals an item.
+    GroupedView* grouped = context.scratch<WalkLists>().grouped;
+    if (!grouped || !grouped->items.equals_item(expression)) return nullptr;
+    ScopeLayer& layer = context.scope.layer(grouped->layer);
+    ++layer.opened;
+    const BoundList* list = context.scope.find(variable->name);
+    --layer.opened;
+    return list;
 }
 
 bool contains_aggregate(const Expression& expression) {

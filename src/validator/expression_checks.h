@@ -11,7 +11,8 @@ namespace tarnwick {
 
 // After a WITH that aggregates or is DISTINCT, its ORDER BY, SKIP, LIMIT and WHERE see the
 // projection only (a sealed scope layer), except inside a sub-expression equal to one of the
-// WITH's items, where what the WITH hid shows.
+// WITH's items, where what the WITH hid shows: in the subqueries there too, where a grouped WITH
+// of their own decides for its tail.
 struct GroupedView {
     std::size_t layer;  // the projection's sealed layer
     WithItems& items;
@@ -21,6 +22,10 @@ struct GroupedView {
 // checked without deep recursion; only subqueries and patterns recurse, as the text nests.
 void check_expression(ValidationContext& context, const Expression& expression,
                       GroupedView* grouped = nullptr);
+
+// The list of the variable that `expression` is, as a walk of it here would see it; null when it
+// is no variable or an unbound one.
+const BoundList* bound_list_of(ValidationContext& context, const Expression& expression);
 
 // Whether the expression uses an aggregate outside comprehensions, subqueries and the like.
 bool contains_aggregate(const Expression& expression);

@@ -6,6 +6,7 @@
 #include "util/stack_guard.h"
 #include "validator/clause_checks.h"
 #include "validator/expression_checks.h"
+#include "validator/projected_names.h"
 #include "validator/variable_binding.h"
 #include "validator/with_items.h"
 
@@ -29,23 +30,8 @@ void check_single_part_query(ValidationContext& context, const std::vector<Readi
     if (return_clause) check_projection_body(context, return_clause->body, returned);
 }
 
-// What a WITH's items project, in order; a later item of the same name replaces the earlier.
-ProjectedNames projection(const Scope& scope, const std::vector<ProjectionItem>& items) {
-    ProjectedNames projected;
-    for (const ProjectionItem& item : items) {
-        const std::string* name = projection_name(item);
-        if (!name) continue;
-        const BoundList* list = nullptr;
-        if (const auto* variable = item.expression.get_if<Expression::Variable>()) {
-            list = scope.find(variable->name);
-        }
-        projected.emplace_back(*name, list ? *list : BoundList{});
-    }
-    return projected;
-}
-
 void bind_projection(Scope& scope, const ProjectedNames& projected) {
-    for (const auto& [name, list] : projected) scope.bind_replace(name, list);
+    for (const ProjectedName& name : projected.items()) scope.bind_replace(name.name, name.list);
 }
 
 // An aggregate anywhere in an item groups the rows, inside a slice or a comprehension too, as
@@ -65,7 +51,7 @@ void check_with_tail(ValidationContext& context, const WithClause& with) {
     const ProjectionBody& body = with.body;
     const bool projects = !body.items.empty();
     ProjectedNames projected;
-    if (projects) projected = projection(context.scope, body.items);
+    if (projects) projected = projected_names(context, body.items);
     const bool grouping = projects && (with.distinct || aggregates(body.items));
     std::optional<WithItems> items;
     std::optional<GroupedView> view;

@@ -1,6 +1,7 @@
 #include "validator/with_items.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <variant>
 
@@ -65,19 +66,23 @@ bool by_node(const std::pair<const Expression*, std::uint64_t>& a,
 WithItems::WithItems(ValidationContext& context, const std::vector<ProjectionItem>& items)
     : items_(items), hashing_(context.scratch<Hashing>()) {}
 
+void WithItems::hash_items() {
+    if (!by_hash_.empty()) return;
+    by_hash_.reserve(items_.size());
+    for (const ProjectionItem& item : items_) {
+        by_hash_.emplace_back(hashing_.hasher.hash(item.expression), &item.expression);
+    }
+    std::sort(by_hash_.begin(), by_hash_.end(),
+              [](const Hashed& a, const Hashed& b) { return a.first < b.first; });
+}
+
 void WithItems::prepare(const Expression& root, const ScopeLayer& projection) {
-    candidates_.clear();
+    const std::size_t start = candidates_.size();
+    starts_.push_back(start);
     if (!may_see_hidden(root, projection)) return;
     TreeHasher& hasher = hashing_.hasher;
     const std::uint64_t hashed_before = hasher.nodes_hashed();
-    if (by_hash_.empty()) {
-        by_hash_.reserve(items_.size());
-        for (const ProjectionItem& item : items_) {
-            by_hash_.emplace_back(hasher.hash(item.expression), &item.expression);
-        }
-        std::sort(by_hash_.begin(), by_hash_.end(),
-                  [](const Hashed& a, const Hashed& b) { return a.first < b.first; });
-    }
+    hash_items();
     TreeHasher::NodeHashes& nodes = hashing_.nodes;
     nodes.clear();
     hasher.hash_all(root, nodes);
@@ -86,14 +91,32 @@ void WithItems::prepare(const Expression& root, const ScopeLayer& projection) {
         auto item = std::lower_bound(by_hash_.begin(), by_hash_.end(), node.second, by_hash);
         if (item != by_hash_.end() && item->first == node.second) candidates_.push_back(node);
     }
-    std::sort(candidates_.begin(), candidates_.end(), by_node);
+    std::sort(candidates_.begin() + static_cast<std::ptrdiff_t>(start), candidates_.end(), by_node);
+}
+
+void WithItems::release() {
+    candidates_.resize(starts_.back());
+    starts_.pop_back();
 }
 
 bool WithItems::matches(const Expression& node) const {
-    auto candidate = std::lower_bound(candidates_.begin(), candidates_.end(),
+    const auto first = candidates_.begin() + static_cast<std::ptrdiff_t>(starts_.back());
+    auto candidate = std::lower_bound(first, candidates_.end(),
                                       std::make_pair(&node, std::uint64_t{0}), by_node);
     if (candidate == candidates_.end() || candidate->first != &node) return false;
-    const std::uint64_t hash = candidate->second;
+    return equals_hashed(node, candidate->second);
+}
+
+bool WithItems::equals_item(const Expression& node) {
+    TreeHasher& hasher = hashing_.hasher;
+    const std::uint64_t hashed_before = hasher.nodes_hashed();
+    hash_items();
+    const std::uint64_t hash = hasher.hash(node);
+    WorkMeter::count(hasher.nodes_hashed() - hashed_before);
+    return equals_hashed(node, hash);
+}
+
+bool WithItems::equals_hashed(const Expression& node, std::uint64_t hash) const {
     for (auto item = std::lower_bound(by_hash_.begin(), by_hash_.end(), hash, by_hash);
          item != by_hash_.end() && item->first == hash; ++item) {
         if (same_tree(node, *item->second)) return true;

@@ -66,7 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
                               {unbound("n")}},
                     QueryCase{
                         "MATCH (a:Person) WITH a MATCH (a)-[:KNOWS]->(b:Person) WITH b RETURN a, b",
-                        {kScan, unbound("a")}}),
+                        {kScan, unbound("a")}},
+                    // A subquery in a grouped WITH's tail sees a hidden variable equal to an item,
+                    // a WITH of its own carrying it with its labels.
+                    QueryCase{"MATCH (a:Person) WITH DISTINCT a AS x ORDER BY COUNT { MATCH "
+                              "(c:Person) WHERE c.age > a.nme RETURN c } RETURN x",
+                              {on_var("nme", "a", "Person", ", did you mean .name?")}},
+                    QueryCase{"MATCH (a:Person) WITH a AS x, count(*) AS n WHERE COLLECT { MATCH "
+                              "(c:Person) WITH c, a AS z RETURN z.nme AS k } <> [] RETURN x, n",
+                              {on_var("nme", "z", "Person", ", did you mean .name?")}}),
     testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "} AS c, m",
                   {kScan, on_var("nme", "m", "Person", ", did you mean .name?"), unbound("m")}},
         QueryCase{"MATCH (n:Person) WHERE EXISTS { (n)-[:KNOWS]->(m:Persn) } RETURN n, m",
-                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}}),
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}, unbound("m")}},
+        // A name its RETURN projects twice is bound as the later item.
+        QueryCase{
+            "CALL { MATCH (a:Person)-[:ACTED_IN]->(m:Movie) RETURN a AS x, m AS x } RETURN x.titel",
+            {{"E502", "Duplicate projection name 'x' in RETURN/WITH"},
+             on_var("titel", "x", "Movie", ", did you mean .title?")}}),
     testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
