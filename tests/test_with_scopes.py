@@ -1,7 +1,7 @@
 """What a WITH's ORDER BY, SKIP, LIMIT and WHERE see: its projected names and what was bound
 before it; after a WITH that aggregates or is DISTINCT, what was bound before only inside a
-sub-expression equal to one of its items; what makes a WITH aggregate; and the names that the
-UNION branches of a CALL subquery return."""
+sub-expression equal to one of its items; what makes a WITH aggregate; the names that the
+UNION branches of a CALL subquery return; and what a rebinding leaves of a pattern's labels."""
 import pytest
 
 import _tarnwick as tw
@@ -26,6 +26,25 @@ SCOPE_CASES = [
 @pytest.mark.parametrize("query,codes", SCOPE_CASES)
 def test_scope_rules(small_validator, query, codes):
     assert [d.code for d in small_validator.validate(query).diagnostics] == codes
+
+
+# An UNWIND, YIELD or path variable rebinds a pattern's node or relationship variable with no
+# labels or types: the earlier ones are dropped, so no key read through it is checked.
+REBINDING_CASES = [
+    "MATCH (n:Person) UNWIND [1, 2] AS n RETURN n.nme",
+    "MATCH (a:Person)-[r:KNOWS]->(b:Person) UNWIND [1, 2] AS r RETURN r.sinc",
+    "MATCH (n:Person) CALL db.labels() YIELD label AS n RETURN n.nme",
+    "MATCH (label:Person) CALL db.labels() YIELD label RETURN label.nme",
+    "MATCH (a:Person)-[r:KNOWS]->(b:Person) CALL db.labels() YIELD label AS r RETURN r.sinc",
+    "MATCH (p:Person) MATCH p = (a:Person)-[:KNOWS]->(b:Person) RETURN p.nme",
+    "MATCH (a:Person)-[p:KNOWS]->(b:Person) MATCH p = (c:Person) RETURN p.sinc",
+    "MATCH (p:Person) MERGE p = (a:Person)-[:KNOWS]->(b:Person) RETURN p.nme",
+]
+
+
+@pytest.mark.parametrize("query", REBINDING_CASES)
+def test_rebinding_replaces_the_labels_it_had(people_three_types_validator, query):
+    assert people_three_types_validator.validate(query).diagnostics == []
 
 
 # After a WITH that aggregates or is DISTINCT, what was bound before shows only inside a

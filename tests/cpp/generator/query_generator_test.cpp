@@ -35,6 +35,7 @@ TEST(QueryGenerator, SeedFortyTwoOneOfEach) {
         "MATCH (n:Person) UNWIND n.email AS item RETURN item",
     };
     CypherGenerator g = new_generator(people_schema(), 42);
+    ASSERT_EQ(kQueryTypes.size(), expected.size());
     for (std::size_t i = 0; i < kQueryTypes.size(); ++i) {
         EXPECT_EQ(must_generate(g, kQueryTypes[i]), expected[i]) << kQueryTypes[i];
     }

@@ -116,7 +116,9 @@ TEST(Comments, LineCommentEndsAtCarriageReturn) {
     EXPECT_TRUE(accepted("MATCH (n) RETURN n // x"));
     // The comment and the "\r" lie inside the span like any skipped text.
     const ParseTree lf = parse_ok("RETURN 1 // a\r\n, 2");
-    EXPECT_EQ(lf.node_text(find_node(lf, Rule::return_items)), "1 // a\r\n, 2");
+    const long items = find_node(lf, Rule::return_items);
+    ASSERT_GE(items, 0);
+    EXPECT_EQ(lf.node_text(items), "1 // a\r\n, 2");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST_P(DottedName, HoldsNoGap) {
     const std::string name = c.name;
     const ParseOutcome whole = parse_cypher(c.rule, name);
     ASSERT_TRUE(std::holds_alternative<ParseTree>(whole));
+    ASSERT_GT(std::get<ParseTree>(whole).size(), 0u);
     EXPECT_EQ(std::get<ParseTree>(whole).node_text(0), name);
     EXPECT_TRUE(accepted(c.before + name + c.after));
 

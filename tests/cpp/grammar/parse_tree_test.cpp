@@ -347,16 +347,20 @@ TEST(ParseTree, WholeTreeWithSpans) {
 
 TEST(ParseTree, OtherStartRulesYieldTheirOwnRoot) {
     const ParseTree tree = parse_ok("abc def", Rule::variable);
+    ASSERT_GT(tree.size(), 0u);
     ASSERT_EQ(tree.subtree_end(0), tree.size());  // one root
     EXPECT_EQ(tree.rule(0), Rule::variable);
     EXPECT_EQ(tree.node_text(0), "abc");
 
     const ParseTree expr = parse_ok("1 + x AND y", Rule::expression);
+    ASSERT_GT(expr.size(), 0u);
     EXPECT_EQ(expr.rule(0), Rule::expression);
     EXPECT_EQ(expr.node_text(0), "1 + x AND y");
 
     EXPECT_EQ(parse_ok(" ", Rule::WHITESPACE).size(), 0u);
-    EXPECT_EQ(parse_ok("match", Rule::keyword).node_text(0), "match");
+    const ParseTree keyword = parse_ok("match", Rule::keyword);
+    ASSERT_GT(keyword.size(), 0u);
+    EXPECT_EQ(keyword.node_text(0), "match");
 }
 
 // Children never overlap, lie inside the parent and follow in source order.

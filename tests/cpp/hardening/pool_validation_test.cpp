@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "schema/schema.h"
+#include "support/carried_failure.h"
 #include "support/schemas.h"
 #include "util/thread_pool.h"
 #include "validator/suggestion_index.h"
@@ -62,18 +62,14 @@ TEST(PoolValidation, ConcurrentBatchesMatchSerialValidation) {
     const SuggestionIndex suggestions(shared_schema());
     constexpr int kCallers = 4;
     std::vector<std::vector<ValidationResult>> got(kCallers);
-    std::vector<std::thread> callers;
-    for (int c = 0; c < kCallers; ++c) {
-        callers.emplace_back([&, c] {
-            for (int round = 0; round < 3; ++round) {
-                got[c] = parallel_map<ValidationResult>(
-                    global_pool(&prepare_validation_thread), queries.size(), [&](std::size_t i) {
-                        return validate_query(queries[i], shared_schema(), suggestions);
-                    });
-            }
-        });
-    }
-    for (std::thread& t : callers) t.join();
+    testing_support::run_on_threads(kCallers, [&](std::size_t c) {
+        for (int round = 0; round < 3; ++round) {
+            got[c] = parallel_map<ValidationResult>(
+                global_pool(&prepare_validation_thread), queries.size(), [&](std::size_t i) {
+                    return validate_query(queries[i], shared_schema(), suggestions);
+                });
+        }
+    });
 
     for (int c = 0; c < kCallers; ++c) {
         ASSERT_EQ(got[c].size(), queries.size());
@@ -97,6 +93,7 @@ TEST(PoolValidation, DeepNestingFailsInOrderOnPoolThreads) {
     auto results = parallel_map<ValidationResult>(
         global_pool(&prepare_validation_thread), cases.size(),
         [&](std::size_t i) { return validate_query(cases[i].query, shared_schema()); });
+    ASSERT_EQ(results.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(results[i].is_valid, cases[i].valid) << cases[i].query.substr(0, 40);
     }

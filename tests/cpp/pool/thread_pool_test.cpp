@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/carried_failure.h"
+
 namespace tarnwick {
 namespace {
 
@@ -147,19 +149,16 @@ TEST(ParallelMap, FirstFaultMessageIsKept) {
 TEST(ParallelMap, ConcurrentCallersShareOnePool) {
     ThreadPool pool(3);
     std::atomic<int> wrong{0};
-    std::vector<std::thread> callers;
-    for (int c = 0; c < 6; ++c) {
-        callers.emplace_back([&, c] {
-            for (int round = 0; round < 20; ++round) {
-                auto out = parallel_map<std::size_t>(pool, 500 + c,
-                                                     [c](std::size_t i) { return i * 10 + c; });
-                for (std::size_t i = 0; i < out.size(); ++i) {
-                    if (out[i] != i * 10 + c) ++wrong;
-                }
+    testing_support::run_on_threads(6, [&](std::size_t c) {
+        for (int round = 0; round < 20; ++round) {
+            auto out =
+                parallel_map<std::size_t>(pool, 500 + c, [c](std::size_t i) { return i * 10 + c; });
+            if (out.size() != 500 + c) ++wrong;
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                if (out[i] != i * 10 + c) ++wrong;
             }
-        });
-    }
-    for (auto& t : callers) t.join();
+        }
+    });
     EXPECT_EQ(wrong.load(), 0);
 }
 
@@ -400,6 +399,7 @@ TEST(GlobalPool, MadeOnceAndRemadeInAForkedChild) {
     EXPECT_EQ(&global_pool(), &pool);
     EXPECT_EQ(global_pool_size(), pool.size());
     auto before = parallel_map<int>(pool, 100, [](std::size_t i) { return static_cast<int>(i); });
+    ASSERT_EQ(before.size(), 100u);
     ASSERT_EQ(before[99], 99);
     // One piece per worker, each held until all have begun: every worker is past its start-up
     // and idle at the fork, as a sanitizer's allocator, which is not fork-safe, needs.
@@ -427,6 +427,7 @@ TEST(GlobalPool, MadeOnceAndRemadeInAForkedChild) {
     // The parent's pool is untouched by the fork.
     EXPECT_EQ(&global_pool(), &pool);
     auto after = parallel_map<int>(pool, 100, [](std::size_t i) { return static_cast<int>(i); });
+    ASSERT_EQ(after.size(), 100u);
     EXPECT_EQ(after[42], 42);
 }
 

@@ -86,6 +86,7 @@ TEST(SchemaLookups, EndpointsAreReturnedUnchanged) {
     const Schema s = sample();
     EXPECT_EQ(s.rel_endpoints("VISITED"),
               std::make_pair(std::string("Tourist"), std::string("Planet")));
+    ASSERT_TRUE(s.rel_endpoints("WORKS_FOR").has_value());
     EXPECT_EQ(s.rel_endpoints("WORKS_FOR")->second, "Company");
     EXPECT_FALSE(s.rel_endpoints("Person").has_value());
 }
@@ -115,6 +116,7 @@ TEST(SchemaOrder, InsertionOrderWithRepeatsKeepingFirstPlaceAndLastValue) {
     s.set_node("A", {"z"});
     s.set_node("B", {"w"});
     EXPECT_EQ(keys_in_order(s.nodes), (Names{"B", "A"}));
+    ASSERT_NE(s.find_node("B"), nullptr);
     EXPECT_EQ(s.find_node("B")->items(), Names{"w"});
 
     PropertySet set{"q", "p", "q", "r", "p"};
@@ -156,9 +158,11 @@ TEST(SchemaMerge, UnitesLabelsTypesAndPropertySets) {
     EXPECT_EQ(ab.rel_endpoints("KNOWS"),
               std::make_pair(std::string("Person"), std::string("Person")));
     EXPECT_EQ(ab.rel_properties("KNOWS"), (Names{"since", "weight"}));
+    ASSERT_TRUE(ab.rel_endpoints("ACTED_IN").has_value());
     EXPECT_EQ(ab.rel_endpoints("ACTED_IN")->second, "Movie");
     // self's entries first, then the new ones in other's order
     EXPECT_EQ(keys_in_order(ab.nodes), (Names{"Person", "Movie"}));
+    ASSERT_NE(ab.find_node("Person"), nullptr);
     EXPECT_EQ(ab.find_node("Person")->items(), (Names{"name", "age"}));
 
     const Schema ba = merge(b, a);

@@ -26,15 +26,25 @@ inline Statement built(std::string_view query) {
     return {};
 }
 
+// The expression of the first RETURN item of a single-part statement, or null when it has none,
+// so that a tree short of it fails the case rather than being read past.
+inline const Expression* first_return_item(const Statement& statement) {
+    const auto* single = std::get_if<SinglePartQuery>(&statement.query.first.value);
+    if (!single || !single->return_clause || single->return_clause->body.items.empty()) {
+        return nullptr;
+    }
+    return &single->return_clause->body.items.front().expression;
+}
+
 // The expression of "RETURN <text>".
 inline Expression returned(std::string_view text) {
     Statement statement = built("RETURN " + std::string(text));
-    const auto* single = std::get_if<SinglePartQuery>(&statement.query.first.value);
-    if (!single || !single->return_clause || single->return_clause->body.items.empty()) {
+    if (!first_return_item(statement)) {
         ADD_FAILURE() << "no return item in " << text;
         return {};
     }
-    return std::move(single->return_clause->body.items.front().expression);
+    auto& single = std::get<SinglePartQuery>(statement.query.first.value);
+    return std::move(single.return_clause->body.items.front().expression);
 }
 
 using testing_support::kOneMiB;

@@ -38,6 +38,7 @@ TEST(EntryFailure, PositionOfASyntaxError) {
     EXPECT_EQ(failure.position->line, 2u);
     EXPECT_EQ(failure.position->column, 9u);
     const auto one_line = std::get<ParseFailure>(parse_for_validation("MATCH (n) RETURN"));
+    ASSERT_TRUE(one_line.position.has_value());
     EXPECT_EQ(one_line.position->column, 17u);
 }
 

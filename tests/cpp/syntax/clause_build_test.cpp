@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The typed view behind some of the texts above.
 TEST(ClauseFields, StarProjectionIsAnEmptyItemList) {
     Statement star = built("RETURN *");
-    const auto& body = std::get<SinglePartQuery>(star.query.first.value).return_clause->body;
+    const auto& single = std::get<SinglePartQuery>(star.query.first.value);
+    ASSERT_TRUE(single.return_clause.has_value());
+    const auto& body = single.return_clause->body;
     EXPECT_TRUE(body.items.empty());
     EXPECT_FALSE(body.order_by.has_value());
 }
@@ -116,7 +118,10 @@ TEST(ClauseFields, MultiPartTailAndParts) {
 TEST(ClauseFields, YieldWithoutFieldAndNamesAsWritten) {
     Statement s = built("MATCH (n:`Person`) CALL db.labels() YIELD label RETURN n");
     const auto& single = std::get<SinglePartQuery>(s.query.first.value);
+    ASSERT_EQ(single.reading_clauses.size(), 2u);
     const auto& match = std::get<ReadingClause::Match>(single.reading_clauses[0].value);
+    ASSERT_EQ(match.pattern.size(), 1u);
+    ASSERT_EQ(match.pattern[0].element.start.labels.size(), 1u);
     EXPECT_EQ(match.pattern[0].element.start.labels[0].text, "`Person`");
     const auto& call = std::get<ReadingClause::InQueryCall>(single.reading_clauses[1].value).call;
     ASSERT_EQ(call.yield_items.size(), 1u);

@@ -2,6 +2,8 @@
 // and freeing recurse neither per chain operand nor past the nesting bound.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "parser/grammar/parse.h"
 #include "parser/syntax/builders.h"
 #include "support/case_names.h"
@@ -27,10 +29,11 @@ struct CountingVisitor {
     void leave(const Expression&) { ++left; }
 };
 
-// The first RETURN item of a statement.
+// The first RETURN item of a statement; a tree without one throws, which fails the case.
 const Expression& first_item(const Statement& s) {
-    const auto& single = std::get<SinglePartQuery>(s.query.first.value);
-    return single.return_clause->body.items.at(0).expression;
+    const Expression* item = first_return_item(s);
+    if (!item) throw std::runtime_error("the statement has no RETURN item");
+    return *item;
 }
 
 struct Chain {
@@ -105,8 +108,10 @@ TEST(LongChain, FlatListsAndPatternsAreNoDeeper) {
         EXPECT_EQ(std::get<Expression::ListLiteral>(first_item(copy).value).elements.size(),
                   kTerms + 1);
         Statement path = built("MATCH (a)" + repeat("-->()", kTerms / 4) + " RETURN a");
-        const auto& match = std::get<ReadingClause::Match>(
-            std::get<SinglePartQuery>(path.query.first.value).reading_clauses[0].value);
+        const auto& clauses = std::get<SinglePartQuery>(path.query.first.value).reading_clauses;
+        ASSERT_EQ(clauses.size(), 1u);
+        const auto& match = std::get<ReadingClause::Match>(clauses[0].value);
+        ASSERT_EQ(match.pattern.size(), 1u);
         EXPECT_EQ(match.pattern[0].element.chain.size(), kTerms / 4);
     });
 }

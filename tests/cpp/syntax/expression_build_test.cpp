@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "support/case_names.h"
 #include "support/syntax_support.h"
@@ -149,19 +151,29 @@ TEST(ExpressionKinds, KindOrderIsTheDeclaredOrder) {
     EXPECT_EQ(expression_kind_name(Expression::Kind::PatternComprehension), "PatternComprehension");
 }
 
+// The value of the literal "RETURN <text>" builds, or none when it builds no literal of that kind.
+template <class Literal>
+std::optional<decltype(Literal::value)> literal_value(std::string_view text) {
+    const Expression e = returned(text);
+    const auto* literal = e.get_if<Literal>();
+    if (!literal) return std::nullopt;
+    return literal->value;
+}
+
 TEST(ExpressionValues, NumbersReadExactly) {
-    const Expression big = returned("1.7976931348623157e308");
-    EXPECT_EQ(big.get_if<Expression::FloatLiteral>()->value, std::numeric_limits<double>::max());
-    EXPECT_TRUE(std::isinf(returned("1.8e308").get_if<Expression::FloatLiteral>()->value));
-    EXPECT_EQ(returned("0.1").get_if<Expression::FloatLiteral>()->value, 0.1);
-    EXPECT_EQ(returned("0xfF").get_if<Expression::IntegerLiteral>()->value, 255);
-    EXPECT_EQ(returned("0x7FFFFFFFFFFFFFFF").get_if<Expression::IntegerLiteral>()->value,
+    using Float = Expression::FloatLiteral;
+    using Integer = Expression::IntegerLiteral;
+    EXPECT_EQ(literal_value<Float>("1.7976931348623157e308"), std::numeric_limits<double>::max());
+    EXPECT_TRUE(std::isinf(literal_value<Float>("1.8e308").value_or(0)));
+    EXPECT_EQ(literal_value<Float>("0.1"), 0.1);
+    EXPECT_EQ(literal_value<Integer>("0xfF"), 255);
+    EXPECT_EQ(literal_value<Integer>("0x7FFFFFFFFFFFFFFF"),
               std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(returned("0x8000000000000000").get_if<Expression::IntegerLiteral>()->value, 0);
+    EXPECT_EQ(literal_value<Integer>("0x8000000000000000"), 0);
 }
 
 TEST(ExpressionValues, StringKeepsBackslashes) {
-    EXPECT_EQ(returned("'a\\nb'").get_if<Expression::StringLiteral>()->value.size(), 4u);
+    EXPECT_EQ(literal_value<Expression::StringLiteral>("'a\\nb'").value_or("").size(), 4u);
 }
 
 TEST(ExpressionValues, FunctionNameKeepsNamespaceAndCase) {

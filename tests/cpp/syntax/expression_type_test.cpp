@@ -17,7 +17,11 @@ TEST(ExpressionCopy, CaseCopyOwnsAllFiveParts) {
     {
         Expression source = returned("CASE x WHEN 1 THEN 'a' WHEN 2 THEN 'b' ELSE 'c' END");
         copy = source;
-        auto& c = *source.get_if<Expression::CaseExpression>();
+        auto* found = source.get_if<Expression::CaseExpression>();
+        ASSERT_NE(found, nullptr);
+        auto& c = *found;
+        ASSERT_TRUE(c.operand);
+        ASSERT_EQ(c.alternatives.size(), 2u);
         c.operand->value = Expression::Variable{"changed"};
         c.alternatives[1].then = ExprBox(Expression::NullLiteral{});
     }  // source freed
@@ -27,7 +31,11 @@ TEST(ExpressionCopy, CaseCopyOwnsAllFiveParts) {
 TEST(ExpressionCopy, PatternComprehensionCopyOwnsItsPatternAndMaps) {
     Expression source = returned("[(a {k: [1]})-[:R {w: 2}]->(b) WHERE b.x | b.name]");
     const Expression copy = source;
-    auto& pc = *source.get_if<Expression::PatternComprehension>();
+    auto* found = source.get_if<Expression::PatternComprehension>();
+    ASSERT_NE(found, nullptr);
+    auto& pc = *found;
+    ASSERT_TRUE(pc.element);
+    ASSERT_TRUE(pc.element->start.properties);
     auto& map = std::get<Properties::Map>(pc.element->start.properties->value);
     map.at("k") = ExprBox(Expression::IntegerLiteral{9});
     pc.element->chain.clear();
@@ -100,7 +108,9 @@ TEST(ExpressionCopy, EveryVariantCopiesWhole) {
 
 TEST(ExpressionMap, OneEntryPerKeyTextAsWritten) {
     const Expression map = returned("{a: 1, a: 2, A: 3, `a`: 4}");
-    const auto& entries = map.get_if<Expression::MapLiteral>()->entries;
+    const auto* literal = map.get_if<Expression::MapLiteral>();
+    ASSERT_NE(literal, nullptr);
+    const auto& entries = literal->entries;
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(tree_text(*entries.at("a")), "2");
     EXPECT_EQ(tree_text(*entries.at("A")), "3");
@@ -115,8 +125,9 @@ TEST(ExpressionMap, CopyKeepsTheIterationOrder) {
     const Expression copy = source;
     auto keys = [](const Expression& e) {
         std::vector<std::string> out;
-        for (const auto& entry : e.get_if<Expression::MapLiteral>()->entries)
-            out.push_back(entry.first);
+        const auto* literal = e.get_if<Expression::MapLiteral>();
+        if (!literal) return out;
+        for (const auto& entry : literal->entries) out.push_back(entry.first);
         return out;
     };
     EXPECT_EQ(keys(copy), keys(source));

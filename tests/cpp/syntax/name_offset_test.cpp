@@ -30,14 +30,19 @@ void add_list(std::vector<Placed>& out, const std::vector<WrittenName>& names) {
     for (const WrittenName& name : names) out.emplace_back(name.offset, name.text);
 }
 
-void add_node(std::vector<Placed>& out, const NodePattern& node) {
-    add_list(out, node.labels);
-    if (!node.properties) return;
-    const auto& map = std::get<Properties::Map>(node.properties->value);
-    for (const WrittenKey& key : node.properties->written_keys) {
+// The keys of a pattern's map, where it has one.
+void add_map(std::vector<Placed>& out, const Box<Properties>& properties) {
+    if (!properties) return;
+    const auto& map = std::get<Properties::Map>(properties->value);
+    for (const WrittenKey& key : properties->written_keys) {
         ASSERT_LT(key.entry, map.size());
         out.emplace_back(key.offset, (map.begin() + key.entry)->first);
     }
+}
+
+void add_node(std::vector<Placed>& out, const NodePattern& node) {
+    add_list(out, node.labels);
+    add_map(out, node.properties);
 }
 
 void add_lookups(std::vector<Placed>& out, const Expression& root) {
@@ -62,11 +67,9 @@ std::vector<Placed> placed_names(const Statement& s) {
     add_node(placed, element.start);
     const RelationshipPattern& rel = element.chain.at(0).relationship;
     add_list(placed, rel.types);
-    const auto& rel_map = std::get<Properties::Map>(rel.properties->value);
-    for (const WrittenKey& key : rel.properties->written_keys)
-        placed.emplace_back(key.offset, (rel_map.begin() + key.entry)->first);
+    add_map(placed, rel.properties);
     add_node(placed, element.chain.at(0).node);
-    add_lookups(placed, *match.where_clause);
+    if (match.where_clause) add_lookups(placed, *match.where_clause);
     const auto& set = std::get<UpdatingClause::Set>(single.updating_clauses.at(0).value);
     const auto& set_property = std::get<SetItem::Property>(set.items.at(0).value);
     add_list(placed, set_property.keys);
@@ -77,7 +80,7 @@ std::vector<Placed> placed_names(const Statement& s) {
     add_list(placed, remove_property.keys);
     const auto& remove_labels = std::get<RemoveItem::Labels>(remove.items.at(1).value);
     add_list(placed, remove_labels.labels);
-    add_lookups(placed, single.return_clause->body.items.at(0).expression);
+    if (const Expression* item = first_return_item(s)) add_lookups(placed, *item);
     std::sort(placed.begin(), placed.end());
     return placed;
 }
@@ -104,7 +107,9 @@ TEST(NameOffsets, EveryCorrectableNameKeepsWhereItWasWritten) {
     // The repeated key is one entry, reached from both places.
     const auto& single = std::get<SinglePartQuery>(s.query.first.value);
     const auto& match = std::get<ReadingClause::Match>(single.reading_clauses.at(0).value);
-    const auto& written = match.pattern.at(0).element.start.properties->written_keys;
+    const auto& properties = match.pattern.at(0).element.start.properties;
+    ASSERT_TRUE(properties.has_value());
+    const auto& written = properties->written_keys;
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[0].entry, 0u);
     EXPECT_EQ(written[1].entry, 1u);

@@ -338,11 +338,6 @@ TEST(TreeEqualityDepth, DeepestNestingOnOneMiB) {
     struct Form {
         std::string prefix, open, middle, other_middle, close, suffix;
     };
-    auto item = [](const Statement& s) -> const Expression& {
-        return std::get<SinglePartQuery>(s.query.first.value)
-            .return_clause->body.items[0]
-            .expression;
-    };
     for (const Form& form :
          {Form{"", "[(a)-->(b {p: ", "1", "2", "}) | b]", ""},
           Form{"", "COUNT { MATCH (n {a: ", "1", "2", "}) RETURN n }", ""},
@@ -363,10 +358,14 @@ TEST(TreeEqualityDepth, DeepestNestingOnOneMiB) {
         const Statement other = std::get<Statement>(parse_for_validation(query(form.other_middle)));
         run_with_stack(kOneMiB, [&] {
             const Statement copy = deepest;
-            EXPECT_TRUE(same_tree(item(deepest), item(copy))) << form.open;
-            EXPECT_FALSE(same_tree(item(deepest), item(other))) << form.open;
-            EXPECT_EQ(tree_hash(item(deepest)), tree_hash(item(copy))) << form.open;
-            EXPECT_NE(tree_hash(item(deepest)), tree_hash(item(other))) << form.open;
+            const Expression* item = first_return_item(deepest);
+            const Expression* copied = first_return_item(copy);
+            const Expression* unequal = first_return_item(other);
+            ASSERT_TRUE(item && copied && unequal) << form.open;
+            EXPECT_TRUE(same_tree(*item, *copied)) << form.open;
+            EXPECT_FALSE(same_tree(*item, *unequal)) << form.open;
+            EXPECT_EQ(tree_hash(*item), tree_hash(*copied)) << form.open;
+            EXPECT_NE(tree_hash(*item), tree_hash(*unequal)) << form.open;
         });
     }
 }

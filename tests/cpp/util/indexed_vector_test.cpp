@@ -57,6 +57,7 @@ TEST(IndexedVector, FindsWhatWasAddedOnEitherSideOfTheIndex) {
 
 // Only a scan compares keys one by one; the index compares none that the caller counts.
 TEST(IndexedVector, CountsTheKeysAScanCompares) {
+    ASSERT_GT(Names::kIndexThreshold, 2u);
     const std::vector<std::string> all = keys(Names::kIndexThreshold + 1);
     Names names;
     for (std::size_t i = 0; i < Names::kIndexThreshold; ++i) names.push_back(all[i]);
@@ -81,7 +82,9 @@ TEST(IndexedVector, ErasingKeepsEveryPositionTrue) {
         for (std::size_t i = 0; i < size; ++i) entries.push_back({all[i], static_cast<int>(i)});
         std::vector<bool> erased(size, false);
         for (std::size_t i = 0; i < size; i += 3) {  // every third, from the first
-            entries.erase_at(entries.position(all[i]));
+            const std::size_t at = entries.position(all[i]);
+            ASSERT_LT(at, entries.size()) << all[i];
+            entries.erase_at(at);
             erased[i] = true;
         }
         for (std::size_t i = 0; i < size; ++i) {
@@ -90,13 +93,15 @@ TEST(IndexedVector, ErasingKeepsEveryPositionTrue) {
                 EXPECT_EQ(at, Erasable::npos) << all[i];
                 continue;
             }
-            ASSERT_NE(at, Erasable::npos) << all[i];
+            ASSERT_LT(at, entries.size()) << all[i];
             EXPECT_EQ(entries[at].key, all[i]);
             EXPECT_EQ(entries[at].value, static_cast<int>(i));
         }
         // What is left can be added to again and found.
         entries.push_back({"again", -1});
-        EXPECT_EQ(entries[entries.position("again")].value, -1);
+        const std::size_t again = entries.position("again");
+        ASSERT_LT(again, entries.size());
+        EXPECT_EQ(entries[again].value, -1);
         entries.clear();
         EXPECT_TRUE(entries.empty());
         EXPECT_FALSE(entries.indexed());

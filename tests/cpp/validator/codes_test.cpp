@@ -365,6 +365,51 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{"RETURN shortestPath((a)-[:KNOWS*]-(b))", {}}),
     testing_support::ByContent());
 
+// A part is connected when it shares a variable with any part before it in the same MATCH,
+// including one that only a later part brought; a variable of an earlier clause connects nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Connected, CodeTest,
+    testing::Values(
+        QueryCase{"MATCH (a:Person)-[:KNOWS]->(b:Person), (b:Person)-[:KNOWS]->(c:Person), "
+                  "(c:Person)-[:KNOWS]->(d:Person) RETURN d",
+                  {}},
+        QueryCase{"MATCH (a:Person), (a:Person)-[r:KNOWS]->(b:Person), "
+                  "(c:Person)-[r]->(d:Person) RETURN d",
+                  {}},
+        QueryCase{"MATCH (a:Person)-[:KNOWS]->(b:Person), (c:Person)-[:KNOWS]->(d:Person), "
+                  "(b:Person)-[:KNOWS]->(c:Person) RETURN d",
+                  {{"W101", kW101}}},
+        QueryCase{"MATCH (a:Person)-[:KNOWS]->(b:Person), (b:Person)-[:KNOWS]->(c:Person), "
+                  "(d:Movie) RETURN d",
+                  {{"W101", kW101}}},
+        QueryCase{"MATCH (c:Person) MATCH (a:Person)-[:KNOWS]->(b:Person), "
+                  "(c:Person)-[:KNOWS]->(d:Person) RETURN d",
+                  {{"W101", kW101}}}),
+    testing_support::ByContent());
+
+// A MERGE pattern goes through every pattern check, along its whole chain.
+INSTANTIATE_TEST_SUITE_P(
+    Merge, CodeTest,
+    testing::Values(
+        QueryCase{"MERGE (a:Persn)-[:ACTED_IN]->(m:Movie)",
+                  {{"E201", "Unknown node label: :Persn, did you mean :Person?"}}},
+        QueryCase{"MERGE (a:Person)-[:KNOWZ]->(b:Person)",
+                  {{"E211", "Unknown relationship type: :KNOWZ, did you mean :KNOWS?"}}},
+        QueryCase{
+            "MERGE (a:Person)-[:ACTED_IN]->(m:Movie {titel: 't'})",
+            {{"E301", "Unknown property 'titel' for node label :Movie, did you mean .title?"}}},
+        QueryCase{
+            "MERGE (a:Person)-[:ACTED_IN {rol: 'x'}]->(m:Movie)",
+            {{"E302",
+              "Unknown property 'rol' for relationship type :ACTED_IN, did you mean .role?"}}},
+        QueryCase{"MERGE (a:Person)-[:ACTED_IN]->(b:Person)",
+                  {{"E401",
+                    "Relationship :ACTED_IN expects target label :Movie, but node has label(s): "
+                    ":Person"}}},
+        QueryCase{"MERGE (a:Person {name: 'x'})-[:ACTED_IN {role: 'r'}]->(m:Movie {title: 't'})",
+                  {}}),
+    testing_support::ByContent());
+
 // The order inside one MATCH: pattern errors, WHERE findings, W101, W201, W202s; and warnings
 // interleave with errors as raised.
 INSTANTIATE_TEST_SUITE_P(

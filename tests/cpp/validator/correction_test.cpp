@@ -174,6 +174,8 @@ TEST(CorrectionSiteTest, FirstDiagnosticWinsAPlace) {
         schema.set_node("B", PropertySet{c.b_key});
         ValidationResult r = validate_query(c.query, schema);
         ASSERT_EQ(r.errors().size(), 2u) << c.query;
+        ASSERT_EQ(r.diagnostics.size(), 2u) << c.query;
+        ASSERT_TRUE(r.diagnostics[0].suggestion && r.diagnostics[1].suggestion) << c.query;
         EXPECT_EQ(r.diagnostics[0].suggestion->replacement, c.first) << c.query;
         EXPECT_EQ(r.diagnostics[1].suggestion->replacement, c.second) << c.query;
         EXPECT_EQ(r.fixed_query, c.fixed) << c.query;

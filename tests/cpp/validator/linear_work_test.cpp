@@ -4,11 +4,11 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <variant>
 
 #include "fixture.h"
 #include "parser/syntax/parse_entries.h"
+#include "support/carried_failure.h"
 #include "validator/context.h"
 #include "validator/query_walk.h"
 
@@ -26,7 +26,7 @@ std::uint64_t work(const std::string& query, const std::function<void()>& meanwh
     EXPECT_NE(statement, nullptr) << query;
     if (!statement) return 0;
     ValidationContext context(schema);
-    if (meanwhile) std::thread(meanwhile).join();
+    if (meanwhile) testing_support::run_on_threads(1, [&](std::size_t) { meanwhile(); });
     check_query(context, statement->query);
     return context.work();
 }

@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "schema/schema.h"
+#include "support/carried_failure.h"
 #include "util/lowercase.h"
 #include "validator/suggestion_index.h"
 #include "validator/suggestions.h"
@@ -253,24 +253,30 @@ TEST(NameSearchTest, LimitsOnShortAndLongNames) {
     }
 }
 
-// Where the schema holds `text` in the listing `list`.
+// Where the schema holds `text` in the listing `list`, or null when it does not hold it there.
 const char* stored(const Schema& schema, NameList list, std::string_view text) {
-    auto in = [&](const PropertySet& set) -> const char* {
-        for (const std::string& item : set) {
+    auto in = [&](const PropertySet* set) -> const char* {
+        if (!set) return nullptr;
+        for (const std::string& item : *set) {
             if (item == text) return item.data();
         }
         return nullptr;
     };
+    auto key_in = [&](const auto& map) -> const char* {
+        const std::size_t at = map.position(text);
+        return at < map.size() ? (map.begin() + at)->first.data() : nullptr;
+    };
     switch (list.kind) {
         case NameList::Kind::NodeLabels:
-            return (schema.nodes.begin() + schema.nodes.position(text))->first.data();
+            return key_in(schema.nodes);
         case NameList::Kind::RelTypes:
-            return (schema.relationships.begin() + schema.relationships.position(text))
-                ->first.data();
+            return key_in(schema.relationships);
         case NameList::Kind::NodeProperties:
-            return in(*schema.find_node(list.owner));
-        case NameList::Kind::RelProperties:
-            return in(schema.find_relationship(list.owner)->property_set);
+            return in(schema.find_node(list.owner));
+        case NameList::Kind::RelProperties: {
+            const RelationshipDef* def = schema.find_relationship(list.owner);
+            return in(def ? &def->property_set : nullptr);
+        }
     }
     return nullptr;
 }
@@ -348,15 +354,11 @@ TEST(NameSearchTest, SharedIndexFromManyThreads) {
         probes.push_back(texts.edited(labels[texts.below(labels.size())], 2));
     const SuggestionIndex index(schema);
     std::vector<std::vector<std::optional<std::string_view>>> answers(4);
-    std::vector<std::thread> threads;
-    for (auto& answer : answers) {
-        threads.emplace_back([&] {
-            for (const std::string& probe : probes) {
-                answer.push_back(index.closest(schema, probe, NameList::node_labels()));
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    testing_support::run_on_threads(answers.size(), [&](std::size_t t) {
+        for (const std::string& probe : probes) {
+            answers[t].push_back(index.closest(schema, probe, NameList::node_labels()));
+        }
+    });
     for (std::size_t p = 0; p < probes.size(); ++p) {
         const std::optional<std::size_t> expected = plain_closest(probes[p], sorted);
         for (const auto& answer : answers) {

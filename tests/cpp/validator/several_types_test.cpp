@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,16 @@ std::string suffix(const Schema& schema, const std::string& type, const std::str
     return did_you_mean_suffix(".", close_key(schema, type, key));
 }
 
+// The definition of a type the test put in the schema; throws, failing the case, when the
+// schema lost it.
+const RelationshipDef& definition(const Schema& schema, const std::string& type) {
+    const RelationshipDef* def = schema.find_relationship(type);
+    if (!def) throw std::runtime_error("the schema lacks the type " + type);
+    return *def;
+}
+
 bool has_key(const Schema& schema, const std::string& type, const std::string& key) {
-    return schema.find_relationship(type)->property_set.contains(key);
+    return definition(schema, type).property_set.contains(key);
 }
 
 // What a run of random cases went through, so that a generator gone dull fails the test.
@@ -131,7 +140,7 @@ std::vector<Finding> expected_pattern(const Schema& schema, const std::vector<st
     };
     std::vector<Weighed> weighed;
     for (const std::string& type : distinct(types)) {
-        const RelationshipDef& def = *schema.find_relationship(type);
+        const RelationshipDef& def = definition(schema, type);
         std::size_t lacking = 0;
         for (const std::string& key : keys) lacking += !has_key(schema, type, key);
         weighed.push_back(
@@ -175,7 +184,7 @@ std::vector<Finding> expected_pattern(const Schema& schema, const std::vector<st
                                    standing->name + suffix(schema, standing->name, key)});
     }
     if (!directed) return out;
-    const RelationshipDef& def = *schema.find_relationship(standing->name);
+    const RelationshipDef& def = definition(schema, standing->name);
     if (def.src_label != left) {
         out.push_back({"E401", "Relationship :" + standing->name + " expects source label :" +
                                    def.src_label + ", but node has label(s): :" + left});
@@ -184,7 +193,7 @@ std::vector<Finding> expected_pattern(const Schema& schema, const std::vector<st
         out.push_back({"E401", "Relationship :" + standing->name + " expects target label :" +
                                    def.tgt_label + ", but node has label(s): :" + right});
     }
-    seen.ends_refused += out.back().code == "E401";
+    seen.ends_refused += !out.empty() && out.back().code == "E401";
     return out;
 }
 

@@ -1,10 +1,10 @@
 // Validations share nothing but the read-only schema, so they may run on many threads at once.
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "fixture.h"
+#include "support/carried_failure.h"
 
 namespace tarnwick {
 namespace {
@@ -23,22 +23,17 @@ TEST(ThreadsTest, ConcurrentValidationsGiveTheSameResults) {
         expected.push_back(validate_query(q, people_movies_robots()));
 
     std::vector<int> mismatches(8, 0);
-    std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < mismatches.size(); ++t) {
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 200; ++round) {
-                for (std::size_t i = 0; i < queries.size(); ++i) {
-                    ValidationResult r = validate_query(queries[i], people_movies_robots());
-                    if (r.errors() != expected[i].errors() ||
-                        r.warnings() != expected[i].warnings() ||
-                        r.fixed_query != expected[i].fixed_query) {
-                        ++mismatches[t];
-                    }
+    testing_support::run_on_threads(mismatches.size(), [&](std::size_t t) {
+        for (int round = 0; round < 200; ++round) {
+            for (std::size_t i = 0; i < queries.size(); ++i) {
+                ValidationResult r = validate_query(queries[i], people_movies_robots());
+                if (r.errors() != expected[i].errors() || r.warnings() != expected[i].warnings() ||
+                    r.fixed_query != expected[i].fixed_query) {
+                    ++mismatches[t];
                 }
             }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+        }
+    });
     for (int m : mismatches) EXPECT_EQ(m, 0);
     EXPECT_FALSE(findings(queries[0]).empty());
 }
