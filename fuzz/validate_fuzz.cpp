@@ -1,14 +1,20 @@
 // libFuzzer harness: any query text through validation against a fixed
 // schema. Besides the sanitizers it checks the result's own invariants, and
-// that a corrected query is one: it parses, and names only the schema's
-// labels and types.
+// that a corrected query is one: it parses, names only the schema's labels
+// and types, and keeps no place of a name it replaced elsewhere.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <variant>
+#include <vector>
 
 #include "fuzz/fuzz_schema.h"
+#include "parser/syntax/parse_entries.h"
+#include "validator/same_meaning.h"
 #include "validator/validate.h"
 
 namespace {
@@ -58,6 +64,35 @@ void check_corrected(const ValidationResult& result) {
     for (const Diagnostic& d : result.diagnostics) check(!names_label_or_type(d.code));
 }
 
+// A correction replaces a name at every place where it means the same: no place of a role,
+// meaning and name that it changed somewhere keeps the name. The corrected text parses to the
+// same tree with names replaced, so the walk meets the places of both texts in one order; the
+// meanings are those of the text before.
+void check_no_kept_misspelling(std::string_view before, std::string_view fixed) {
+    using tarnwick::NamePlace;
+    using tarnwick::NameRole;
+    using tarnwick::Statement;
+    auto parsed_before = tarnwick::parse_for_validation(before);
+    auto parsed_fixed = tarnwick::parse_for_validation(fixed);
+    const auto* tree_before = std::get_if<Statement>(&parsed_before);
+    const auto* tree_fixed = std::get_if<Statement>(&parsed_fixed);
+    check(tree_before && tree_fixed);
+    const auto& schema = tarnwick::fuzzing::fuzz_schema();
+    const std::vector<NamePlace> was = tarnwick::name_places(tree_before->query, schema);
+    const std::vector<NamePlace> now = tarnwick::name_places(tree_fixed->query, schema);
+    check(was.size() == now.size());
+    using Meaning = std::tuple<NameRole, std::uint32_t, std::string_view>;
+    auto meaning = [](const NamePlace& p) { return Meaning{p.role, p.meaning, p.text}; };
+    auto joins = [](const NamePlace& p) { return p.role != NameRole::Key || p.meaning != 0; };
+    std::set<Meaning> changed;
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (joins(was[i]) && was[i].text != now[i].text) changed.insert(meaning(was[i]));
+    }
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        if (joins(was[i]) && changed.count(meaning(was[i]))) check(was[i].text != now[i].text);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,8 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_result(result);
     // A corrected query is itself query text, and may be corrected again where its fixes
     // brought out other errors; a few rounds of that.
+    std::string before(text);
     for (int round = 0; round < 3 && result.fixed_query; ++round) {
         const std::string fixed = *result.fixed_query;
+        check_no_kept_misspelling(before, fixed);
+        before = fixed;
         result = tarnwick::validate_query(fixed, tarnwick::fuzzing::fuzz_schema());
         check_result(result);
         check_corrected(result);

@@ -203,6 +203,7 @@ template <class Item>
 void check_item_labels(ValidationContext& context, const Item& item, DiagnosticCode code,
                        std::string_view head) {
     for (const WrittenName& label : item.labels) {
+        note_place(context, NameRole::Label, label);
         if (!context.schema.has_node_label(label.text)) {
             push_unknown_name(context, code, head, name_at(label), NameList::node_labels());
         }
@@ -263,9 +264,12 @@ void check_clause(ValidationContext& context, const ReadingClause::Match& match)
 void check_clause(ValidationContext& context, const ReadingClause::Unwind& unwind) {
     check_expression(context, unwind.expression);
 }
-// A procedure call checks nothing: its arguments are not looked at, and its YIELD variables
-// were bound with the clause.
-void check_clause(ValidationContext&, const ReadingClause::InQueryCall&) {}
+// A procedure call checks nothing: its arguments are not looked at (only a collecting walk
+// lists their names), and its YIELD variables were bound with the clause.
+void check_clause(ValidationContext& context, const ReadingClause::InQueryCall& call) {
+    if (!context.collecting()) return;
+    for (const Expression& argument : call.call.arguments) check_expression(context, argument);
+}
 void check_clause(ValidationContext& context, const ReadingClause::CallSubquery& call) {
     if (call.query) check_call_subquery(context, *call.query);
 }
@@ -273,9 +277,16 @@ void check_clause(ValidationContext& context, const ReadingClause::CallSubquery&
 void check_clause(ValidationContext& context, const UpdatingClause::Create& create) {
     for (const PatternPart& part : create.pattern) check_pattern_element(context, part.element);
 }
-// Its ON MATCH and ON CREATE items are not checked.
+// Its ON MATCH and ON CREATE items are not checked; a collecting walk lists their names as
+// those of SET items.
 void check_clause(ValidationContext& context, const UpdatingClause::Merge& merge) {
     check_pattern_element(context, merge.pattern_part.element);
+    if (!context.collecting()) return;
+    for (const auto* actions : {&merge.on_match, &merge.on_create}) {
+        for (const std::vector<SetItem>& items : *actions) {
+            for (const SetItem& item : items) check_item(context, item);
+        }
+    }
 }
 void check_clause(ValidationContext& context, const UpdatingClause::Set& set) {
     for (const SetItem& item : set.items) check_item(context, item);

@@ -239,10 +239,18 @@ class Walk {
     // These check nothing of their own: their children, in order.
     template <class T>
     requires OperatorPayload<T> || ScalarLiteralPayload<T> ||
-        expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Parameter,
-                    Expression::Subscript, Expression::ListSlice, Expression::CountStar,
-                    Expression::CaseExpression>
+        expr::OneOf<T, Expression::ListLiteral, Expression::Parameter, Expression::Subscript,
+                    Expression::ListSlice, Expression::CountStar, Expression::CaseExpression>
     void visit_node(const T& n) { children_later(n); }
+
+    // The values a repeated key dropped are no part of the map: only a collecting walk lists
+    // the names they hold.
+    void visit_node(const Expression::MapLiteral& n) {
+        if (context_.collecting() && n.dropped) {
+            for (const ExprBox& value : *n.dropped) visit_later(value);
+        }
+        children_later(n);
+    }
 
     template <class Tag>
     void visit_node(const expr::QuantifierOp<Tag>& n) {

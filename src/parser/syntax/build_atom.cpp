@@ -26,7 +26,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
         case Rule::list_literal:
             return Expression::ListLiteral{collect_expressions(tree, first, first + 1)};
         case Rule::map_literal:
-            return Expression::MapLiteral{build_map_literal(tree, first)};
+            return build_map_literal(tree, first);
         default:
             fail_rule("Unknown literal: ", tree.rule(first));
     }
