@@ -261,11 +261,12 @@ class Walk {
         if (!context_.scope.contains(n.name)) push_unbound_variable(context_, n.name);
     }
     void visit_node(const Expression::PropertyLookup& n) {
-        if (n.object) {
-            if (const auto* variable = n.object->get_if<Expression::Variable>()) {
-                const NameAt key = name_at(n.key);
-                check_property_on_variable(context_, variable->name, {&key, 1});
-            }
+        const auto* variable = n.object ? n.object->get_if<Expression::Variable>() : nullptr;
+        if (variable) {
+            const NameAt key = name_at(n.key);
+            check_property_on_variable(context_, variable->name, {&key, 1});
+        } else {
+            note_place(context_, NameRole::Key, n.key);  // read through no binding: its own place
         }
         visit_later(n.object);
     }
