@@ -37,7 +37,8 @@ namespace {
 
 void check_no_aggregate(ValidationContext& context, const Expression& expression,
                         std::string_view where) {
-    if (!contains_aggregate(expression)) return;
+    // A collecting walk reports nothing, so it looks for no aggregate.
+    if (context.collecting() || !contains_aggregate(expression)) return;
     std::string message = "Aggregate function not allowed in ";
     message += where;
     message += " context; aggregates are only valid in RETURN, WITH, or ORDER BY";
@@ -258,6 +259,7 @@ void check_clause(ValidationContext& context, const ReadingClause::Match& match)
         check_no_aggregate(context, *match.where_clause, "MATCH WHERE");
         check_expression(context, *match.where_clause);
     }
+    if (context.collecting()) return;  // warnings only, which name no place
     check_cartesian_product(context, match.pattern);
     check_scan_warnings(context, match);
 }
@@ -331,6 +333,7 @@ void check_updating_clause(ValidationContext& context, const UpdatingClause& cla
 
 void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items) {
+    if (context.collecting()) return;
     SeenNames seen;
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);

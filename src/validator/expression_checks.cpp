@@ -38,6 +38,7 @@ std::string arity_text(const KnownFunction& f) {
 }
 
 void check_function(ValidationContext& context, const Expression::FunctionInvocation& call) {
+    if (context.collecting()) return;
     const KnownFunction* f = find_known_function(call.name);
     if (!f) {
         push_finding(context, DiagnosticCode::UnknownFunction,
