@@ -1,12 +1,13 @@
-"""fixed_query where a map repeats a key: the misspelt names are corrected in place wherever
-such a map stands, and a repeated misspelt key of a pattern map is corrected everywhere it was
-written; the suggestions stay as they are. And fixed_query where the schema's spelling cannot be
-written bare: no corrected query rather than one that does not parse, the suggestions
-unchanged."""
+"""fixed_query where a name stands again in the same role with the same meaning, at places no
+check reads too: corrected there alike, the diagnostics unchanged. fixed_query where a map
+repeats a key: the misspelt names are corrected in place wherever such a map stands, and a
+repeated misspelt key of a pattern map is corrected everywhere it was written; the suggestions
+stay as they are. And fixed_query where the schema's spelling cannot be written bare: no
+corrected query rather than one that does not parse, the suggestions unchanged."""
 import pytest
 
 import _tarnwick as tw
-from schemas import SMALL
+from schemas import PEOPLE_THREE_TYPES, SMALL
 
 LABEL = ("E201", ":Persn", ":Person")
 KEY = ("E301", "nme", "name")
@@ -25,10 +26,10 @@ REPEATED_KEYS = [
      "MATCH (n:Person) RETURN COUNT { MATCH (m:Person) RETURN {a: 1, a: 2} } AS c", [LABEL]),
     ("MATCH (n:Person {nme: 1}) RETURN {a: 1, a: 2}",
      "MATCH (n:Person {name: 1}) RETURN {a: 1, a: 2}", [KEY]),
-    # The value a repeated key dropped is not in the tree and so not checked: it stays as written,
-    # while the names after it are still found at their own places.
+    # The value a repeated key dropped is not checked, yet the key it reads through n is the one
+    # fixed after it, so it is corrected too.
     ("MATCH (n:Person) RETURN {a: n.nme, a: n.agee}, n.nme",
-     "MATCH (n:Person) RETURN {a: n.nme, a: n.age}, n.name",
+     "MATCH (n:Person) RETURN {a: n.name, a: n.age}, n.name",
      [("E303", "agee", "age"), ("E303", "nme", "name")]),
     # A misspelt key written twice in a pattern map: one diagnostic, both places corrected.
     ("MATCH (n:Person {nme: 1, age: 2, nme: 3}) RETURN n",
@@ -37,6 +38,85 @@ REPEATED_KEYS = [
      "MATCH (:Person)-[r:ACTED_IN {role: 1, role: 2, role: 3}]->(:Movie) RETURN r",
      [("E302", "rol", "role")]),
 ]
+
+
+# query, expected fixed_query, (code, original, replacement) of each error in order
+SAME_MEANING = [
+    # Places no check reads: ON CREATE / ON MATCH items, their keys and values.
+    ("MERGE (p:Person {name: 'Tom'}) ON CREATE SET p.nme = 'Tom' RETURN p.nme",
+     "MERGE (p:Person {name: 'Tom'}) ON CREATE SET p.name = 'Tom' RETURN p.name",
+     [("E303", "nme", "name")]),
+    ("MERGE (p:Person {name: 'Tom'}) ON CREATE SET p:Movi SET p:Movi",
+     "MERGE (p:Person {name: 'Tom'}) ON CREATE SET p:Movie SET p:Movie",
+     [("E202", ":Movi", ":Movie")]),
+    ("MERGE (p:Person) ON MATCH SET p.nme = p.nme + 1 REMOVE p.nme",
+     "MERGE (p:Person) ON MATCH SET p.name = p.name + 1 REMOVE p.name",
+     [("E303", "nme", "name")]),
+    # The values of pattern maps, of nodes and relationships in MATCH, CREATE and MERGE.
+    ("MATCH (a:Person) MATCH (b:Person {name: a.nme}) WHERE a.nme = 'x' RETURN b",
+     "MATCH (a:Person) MATCH (b:Person {name: a.name}) WHERE a.name = 'x' RETURN b",
+     [("E303", "nme", "name")]),
+    ("MATCH (a:Person) CREATE (b:Person {name: a.nme})-[:KNOWS {since: a.nme}]->(a) "
+     "MERGE (c:Person {name: a.nme}) RETURN a.nme",
+     "MATCH (a:Person) CREATE (b:Person {name: a.name})-[:KNOWS {since: a.name}]->(a) "
+     "MERGE (c:Person {name: a.name}) RETURN a.name",
+     [("E303", "nme", "name")]),
+    # Procedure arguments, and a map value that a repeated key dropped.
+    ("MATCH (a:Person) CALL db.x(a.nme, [(a)-->(m:Movi) | m]) YIELD v RETURN a.nme, v, "
+     "[(a)-->(m:Movi) | m]",
+     "MATCH (a:Person) CALL db.x(a.name, [(a)-->(m:Movie) | m]) YIELD v RETURN a.name, v, "
+     "[(a)-->(m:Movie) | m]",
+     [("E303", "nme", "name"), ("E201", ":Movi", ":Movie")]),
+    ("MATCH (n:Person) RETURN {k: n.nme, k: n.age} AS m, n.nme",
+     "MATCH (n:Person) RETURN {k: n.name, k: n.age} AS m, n.name", [("E303", "nme", "name")]),
+    ("MATCH (n:Person) MATCH (m:Person {name: n.nme, name: 1}) RETURN n.nme",
+     "MATCH (n:Person) MATCH (m:Person {name: n.name, name: 1}) RETURN n.name",
+     [("E303", "nme", "name")]),
+    # The same binding under another name or in a subquery; a grouping WITH reads it as before.
+    ("MATCH (p:Person) MERGE (r:Person) ON CREATE SET p.nme = 1 WITH p AS q RETURN q.nme",
+     "MATCH (p:Person) MERGE (r:Person) ON CREATE SET p.name = 1 WITH p AS q RETURN q.name",
+     [("E303", "nme", "name")]),
+    ("MATCH (p:Person) CALL { WITH p MERGE (m:Movie) ON CREATE SET p.nme = 1 RETURN m } "
+     "RETURN p.nme",
+     "MATCH (p:Person) CALL { WITH p MERGE (m:Movie) ON CREATE SET p.name = 1 RETURN m } "
+     "RETURN p.name",
+     [("E303", "nme", "name")]),
+    ("MATCH (p:Person) WITH DISTINCT p ORDER BY p.nme MERGE (x:Person) ON CREATE SET p.nme = 1 "
+     "RETURN p",
+     "MATCH (p:Person) WITH DISTINCT p ORDER BY p.name MERGE (x:Person) ON CREATE SET p.name = 1 "
+     "RETURN p",
+     [("E303", "nme", "name")]),
+    ("MATCH (a:Person)-[r:ACTED_IN|DIRECTED]->(m:Movie) MERGE (x:Person) ON CREATE SET r.rol = 1 "
+     "RETURN r.rol",
+     "MATCH (a:Person)-[r:ACTED_IN|DIRECTED]->(m:Movie) MERGE (x:Person) ON CREATE SET r.role = 1 "
+     "RETURN r.role",
+     [("E304", "rol", "role")]),
+    # Left as written: strings, comments, longer names, the key through another binding.
+    ("MERGE (p:Person) ON CREATE SET p.nmes = 'nme' /* p.nme */ RETURN p.nme",
+     "MERGE (p:Person) ON CREATE SET p.nmes = 'nme' /* p.nme */ RETURN p.name",
+     [("E303", "nme", "name")]),
+    ("MATCH (a:Person) MERGE (b:Person) ON CREATE SET b.nme = 1 RETURN a.nme",
+     "MATCH (a:Person) MERGE (b:Person) ON CREATE SET b.nme = 1 RETURN a.name",
+     [("E303", "nme", "name")]),
+    ("MATCH (n:Person) RETURN n.nme UNION MERGE (n:Person) ON CREATE SET n.nme = 1 RETURN n.name",
+     "MATCH (n:Person) RETURN n.name UNION MERGE (n:Person) ON CREATE SET n.nme = 1 RETURN n.name",
+     [("E303", "nme", "name")]),
+    ("MATCH (:Person {nme: 1}) UNWIND [1] AS x RETURN x.nme",
+     "MATCH (:Person {name: 1}) UNWIND [1] AS x RETURN x.nme", [("E301", "nme", "name")]),
+    ("MATCH (n:Person) MERGE (m:Person) ON CREATE SET m = {nme: n.nme} RETURN n.nme",
+     "MATCH (n:Person) MERGE (m:Person) ON CREATE SET m = {nme: n.name} RETURN n.name",
+     [("E303", "nme", "name")]),
+    # A place that cannot take the replacement withholds the correction.
+    ("MATCH (n:Person) MERGE (m:Person) ON CREATE SET m.age = n.`nme`IS NULL RETURN n.`nme`",
+     None, [("E303", "`nme`", "name")]),
+]
+
+
+@pytest.mark.parametrize("query, fixed, errors", SAME_MEANING)
+def test_corrected_wherever_it_means_the_same(people_three_types_validator, query, fixed, errors):
+    r = people_three_types_validator.validate(query)
+    assert r.fixed_query == fixed
+    assert error_fixes(r) == errors
 
 
 def error_fixes(result):
@@ -111,7 +191,8 @@ def test_corrected_only_where_it_parses(awkward, query, fixed, errors):
             assert d.message.endswith(f"did you mean {shown}?")
 
 
-@pytest.mark.parametrize("table, schema", [(REPEATED_KEYS, SMALL), (UNWRITABLE, AWKWARD)])
+@pytest.mark.parametrize("table, schema", [(SAME_MEANING, PEOPLE_THREE_TYPES),
+                                           (REPEATED_KEYS, SMALL), (UNWRITABLE, AWKWARD)])
 def test_every_corrected_query_parses(table, schema):
     v = tw.Tarnwick(tw.Schema(*schema))
     for query, _, _ in table:

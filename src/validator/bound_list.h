@@ -50,7 +50,14 @@ class BoundList {
     void clear() {
         tail_.reset();
         in_place_size_ = 0;
+        identity_ = 0;
     }
+
+    // Which binding this is: one number per binding a pattern made, kept as its names grow and
+    // by the copies a projection makes, so two uses of it are known to mean the same thing.
+    // 0 for a list no pattern bound, which is one with no other.
+    std::uint32_t identity() const { return identity_; }
+    void set_identity(std::uint32_t identity) { identity_ = identity; }
 
     bool holds(const BoundName& bound) const;
     // Appends a name the list does not hold.
@@ -123,6 +130,11 @@ class BoundList {
     std::shared_ptr<Link> tail_;  // once the list has outgrown the names held in place
     std::array<BoundName, kInPlace> in_place_{};
     std::uint8_t in_place_size_ = 0;
+    std::uint32_t identity_ = 0;  // in the room after the size
 };
+
+// The identity sits in padding: a binding costs no more than before.
+static_assert(sizeof(BoundList) == sizeof(std::shared_ptr<int>) +
+                                       sizeof(std::array<BoundName, BoundList::kInPlace>) + 8);
 
 }  // namespace tarnwick

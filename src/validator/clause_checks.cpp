@@ -37,7 +37,8 @@ namespace {
 
 void check_no_aggregate(ValidationContext& context, const Expression& expression,
                         std::string_view where) {
-    if (!contains_aggregate(expression)) return;
+    // A collecting walk reports nothing, so it looks for no aggregate.
+    if (context.collecting() || !contains_aggregate(expression)) return;
     std::string message = "Aggregate function not allowed in ";
     message += where;
     message += " context; aggregates are only valid in RETURN, WITH, or ORDER BY";
@@ -192,6 +193,7 @@ template <class Item>
 void check_item_labels(ValidationContext& context, const Item& item, DiagnosticCode code,
                        std::string_view head) {
     for (const WrittenName& label : item.labels) {
+        note_place(context, NameRole::Label, label);
         if (!context.schema.has_node_label(label.text)) {
             push_unknown_name(context, code, head, name_at(label), NameList::node_labels());
         }
@@ -246,15 +248,19 @@ void check_clause(ValidationContext& context, const ReadingClause::Match& match)
         check_no_aggregate(context, *match.where_clause, "MATCH WHERE");
         check_expression(context, *match.where_clause);
     }
+    if (context.collecting()) return;  // warnings only, which name no place
     check_cartesian_product(context, match.pattern);
     check_scan_warnings(context, match);
 }
 void check_clause(ValidationContext& context, const ReadingClause::Unwind& unwind) {
     check_expression(context, unwind.expression);
 }
-// A procedure call checks nothing: its arguments are not looked at, and its YIELD variables
-// were bound with the clause.
-void check_clause(ValidationContext&, const ReadingClause::InQueryCall&) {}
+// A procedure call checks nothing: its arguments are not looked at (only a collecting walk
+// lists their names), and its YIELD variables were bound with the clause.
+void check_clause(ValidationContext& context, const ReadingClause::InQueryCall& call) {
+    if (!context.collecting()) return;
+    for (const Expression& argument : call.call.arguments) check_expression(context, argument);
+}
 void check_clause(ValidationContext& context, const ReadingClause::CallSubquery& call) {
     if (call.query) check_call_subquery(context, *call.query);
 }
@@ -262,9 +268,16 @@ void check_clause(ValidationContext& context, const ReadingClause::CallSubquery&
 void check_clause(ValidationContext& context, const UpdatingClause::Create& create) {
     for (const PatternPart& part : create.pattern) check_pattern_element(context, part.element);
 }
-// Its ON MATCH and ON CREATE items are not checked.
+// Its ON MATCH and ON CREATE items are not checked; a collecting walk lists their names as
+// those of SET items.
 void check_clause(ValidationContext& context, const UpdatingClause::Merge& merge) {
     check_pattern_element(context, merge.pattern_part.element);
+    if (!context.collecting()) return;
+    for (const auto* actions : {&merge.on_match, &merge.on_create}) {
+        for (const std::vector<SetItem>& items : *actions) {
+            for (const SetItem& item : items) check_item(context, item);
+        }
+    }
 }
 void check_clause(ValidationContext& context, const UpdatingClause::Set& set) {
     for (const SetItem& item : set.items) check_item(context, item);
@@ -301,6 +314,7 @@ void check_updating_clause(ValidationContext& context, const UpdatingClause& cla
 
 void check_duplicate_projections(ValidationContext& context,
                                  const std::vector<ProjectionItem>& items) {
+    if (context.collecting()) return;
     SeenNames seen;
     for (const ProjectionItem& item : items) {
         const std::string* name = projection_name(item);

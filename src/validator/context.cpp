@@ -9,13 +9,20 @@
 namespace tarnwick {
 
 std::optional<std::string_view> ValidationContext::closest(std::string_view name, NameList list) {
+    if (collecting()) return std::nullopt;
     if (shared_suggestions_ == nullptr && !own_suggestions_) own_suggestions_.emplace(schema);
     const SuggestionIndex& index = shared_suggestions_ ? *shared_suggestions_ : *own_suggestions_;
     return index.closest(schema, name, list);
 }
 
+std::uint32_t binding_identity(const ValidationContext& context, std::string_view variable) {
+    const BoundList* list = context.scope.find(variable);
+    return list ? list->identity() : 0;
+}
+
 void push_finding(ValidationContext& context, DiagnosticCode code, std::string message,
                   std::optional<Suggestion> suggestion) {
+    if (context.collecting()) return;
     const Severity severity = code_severity(code);
     message.shrink_to_fit();  // kept as long as the result: no room left from building it
     Box<Suggestion> held;
@@ -83,6 +90,7 @@ void push_unbound_variable(ValidationContext& context, std::string_view variable
 
 void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::string_view head,
                        const NameAt& name, NameList candidates) {
+    if (context.collecting()) return;
     std::optional<std::string_view> candidate = context.closest(name.name, candidates);
     std::string message(head);
     message += ':';
@@ -94,6 +102,7 @@ void push_unknown_name(ValidationContext& context, DiagnosticCode code, std::str
 
 void push_unknown_property(ValidationContext& context, DiagnosticCode code, std::string head,
                            const NameAt& key, NameList candidates) {
+    if (context.collecting()) return;
     std::optional<std::string_view> candidate = context.closest(key.name, candidates);
     head += did_you_mean_suffix(".", candidate);
     add_fix_site(context, key, candidate);

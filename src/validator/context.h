@@ -35,6 +35,18 @@ struct NameAt {
 
 inline NameAt name_at(const WrittenName& name) { return NameAt{name.text, name.offset}; }
 
+// What a written label, type or key is: two places of one role, meaning and text name the same
+// thing, so a correction of one is a correction of both.
+enum class NameRole : std::uint8_t { Label, Type, Key };
+struct NamePlace {
+    TextOffset offset;
+    NameRole role;
+    // For a key, the identity of the binding it is read or written through (0: none, which
+    // joins no other place); 0 for labels and types, which mean their text alone.
+    std::uint32_t meaning;
+    std::string_view text;
+};
+
 class ValidationContext {
   public:
     // `suggestions`, when given, is the index made for `schema` and outlives the context;
@@ -50,6 +62,11 @@ class ValidationContext {
 
     const Schema& schema;
     Scope scope;
+
+    // Set for a walk that only lists where names stand: it reports nothing, searches no
+    // suggestion, and also visits the places no check reads.
+    std::vector<NamePlace>* places = nullptr;
+    bool collecting() const { return places != nullptr; }
 
     // The steps the checks counted since the context was made.
     std::uint64_t work() const { return meter_.steps(); }
@@ -90,7 +107,22 @@ class ValidationContext {
     std::unique_ptr<Held> scratch_;                   // a few kinds at most, the last made first
 };
 
-// Records a finding with the severity its code is raised with.
+// In a collecting walk, records that `name` stands at its place in `role` with `meaning`.
+inline void note_place(ValidationContext& context, NameRole role, std::uint32_t meaning,
+                       std::string_view name, TextOffset offset) {
+    if (!context.collecting()) return;
+    WorkMeter::count();
+    context.places->push_back(NamePlace{offset, role, meaning, name});
+}
+inline void note_place(ValidationContext& context, NameRole role, const WrittenName& name,
+                       std::uint32_t meaning = 0) {
+    note_place(context, role, meaning, name.text, name.offset);
+}
+
+// The identity of `variable`'s binding where it is read (0 when it is not bound).
+std::uint32_t binding_identity(const ValidationContext& context, std::string_view variable);
+
+// Records a finding with the severity its code is raised with; nothing in a collecting walk.
 void push_finding(ValidationContext& context, DiagnosticCode code, std::string message,
                   std::optional<Suggestion> suggestion = std::nullopt);
 

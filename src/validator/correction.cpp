@@ -15,6 +15,13 @@ std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
     return errors;
 }
 
+bool correctable(const DiagnosticList& diagnostics) {
+    for (const Diagnostic& d : error_diagnostics(diagnostics)) {
+        if (!d.suggestion) return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Whether `site`'s replacement, written in place of its name, is read there as that one name.
@@ -36,9 +43,7 @@ bool written_bare(std::string_view query, const FixSite& site) {
 std::optional<std::string> corrected_query(std::string_view query,
                                            const DiagnosticList& diagnostics,
                                            const std::vector<FixSite>& sites) {
-    for (const Diagnostic& d : error_diagnostics(diagnostics)) {
-        if (!d.suggestion) return std::nullopt;
-    }
+    if (!correctable(diagnostics)) return std::nullopt;
     std::vector<const FixSite*> order;
     order.reserve(sites.size());
     for (const FixSite& site : sites) order.push_back(&site);

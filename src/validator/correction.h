@@ -16,6 +16,9 @@ namespace tarnwick {
 std::vector<std::reference_wrapper<const Diagnostic>> error_diagnostics(
     const DiagnosticList& diagnostics);
 
+// Whether every error has a suggestion, without which no correction is offered.
+bool correctable(const DiagnosticList& diagnostics);
+
 // Absent when some error has no suggestion, or when a replacement would not be read as a name
 // where it is written. Otherwise the query with each fix site's name replaced once, in place:
 // strings, comments and other names stay as written. Where two diagnostics fix the same name,

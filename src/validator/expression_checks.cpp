@@ -42,6 +42,7 @@ std::string arity_text(const KnownFunction& f) {
 }
 
 void check_function(ValidationContext& context, const Expression::FunctionInvocation& call) {
+    if (context.collecting()) return;
     const KnownFunction* f = find_known_function(call.name);
     if (!f) {
         push_finding(context, DiagnosticCode::UnknownFunction,
@@ -246,10 +247,18 @@ class Walk {
     // These check nothing of their own: their children, in order.
     template <class T>
     requires OperatorPayload<T> || ScalarLiteralPayload<T> ||
-        expr::OneOf<T, Expression::ListLiteral, Expression::MapLiteral, Expression::Parameter,
-                    Expression::Subscript, Expression::ListSlice, Expression::CountStar,
-                    Expression::CaseExpression>
+        expr::OneOf<T, Expression::ListLiteral, Expression::Parameter, Expression::Subscript,
+                    Expression::ListSlice, Expression::CountStar, Expression::CaseExpression>
     void visit_node(const T& n) { children_later(n); }
+
+    // The values a repeated key dropped are no part of the map: only a collecting walk lists
+    // the names they hold.
+    void visit_node(const Expression::MapLiteral& n) {
+        if (context_.collecting() && n.dropped) {
+            for (const ExprBox& value : *n.dropped) visit_later(value);
+        }
+        children_later(n);
+    }
 
     template <class Tag>
     void visit_node(const expr::QuantifierOp<Tag>& n) {
@@ -260,11 +269,12 @@ class Walk {
         if (!context_.scope.contains(n.name)) push_unbound_variable(context_, n.name);
     }
     void visit_node(const Expression::PropertyLookup& n) {
-        if (n.object) {
-            if (const auto* variable = n.object->get_if<Expression::Variable>()) {
-                const NameAt key = name_at(n.key);
-                check_property_on_variable(context_, variable->name, {&key, 1});
-            }
+        const auto* variable = n.object ? n.object->get_if<Expression::Variable>() : nullptr;
+        if (variable) {
+            const NameAt key = name_at(n.key);
+            check_property_on_variable(context_, variable->name, {&key, 1});
+        } else {
+            note_place(context_, NameRole::Key, n.key);  // read through no binding: its own place
         }
         visit_later(n.object);
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "validator/expression_checks.h"
 #include "validator/known_bound_names.h"
 #include "validator/name_sites.h"
 #include "validator/seen_names.h"
@@ -84,9 +85,40 @@ void check_standing_type(ValidationContext& context, const TypeFit& fit,
     }
 }
 
+// Where a pattern's keys stand, and the names its map's values hold: what a collecting walk
+// lists instead of the pattern's checks. A key means the variable's binding; without a variable
+// it means only its own map, whose places its fix sites already hold.
+template <class Pattern>
+void collect_map_places(ValidationContext& context, const Pattern& pattern) {
+    if (!pattern.properties) return;
+    const Properties& properties = *pattern.properties;
+    const Properties::Map* map = properties.map();
+    if (!map) return;
+    const std::uint32_t meaning =
+        pattern.variable ? binding_identity(context, *pattern.variable) : 0;
+    for (const WrittenKey& key : properties.written_keys) {
+        if (key.entry >= map->size()) continue;
+        const std::string& text = (map->begin() + key.entry)->first;
+        note_place(context, NameRole::Key, meaning, text, key.offset);
+    }
+    for (const auto& entry : *map) {
+        if (entry.second) check_expression(context, *entry.second);
+    }
+    if (properties.dropped) {
+        for (const ExprBox& value : *properties.dropped) {
+            if (value) check_expression(context, *value);
+        }
+    }
+}
+
 }  // namespace
 
 void check_node_pattern(ValidationContext& context, const NodePattern& node) {
+    if (context.collecting()) {
+        for (const WrittenName& label : node.labels) note_place(context, NameRole::Label, label);
+        collect_map_places(context, node);
+        return;
+    }
     // The labels the schema has, each once and in order of first mention, found once when there
     // are keys to test against them: a repeated label changes no key's result.
     const auto* map = node.properties ? node.properties->map() : nullptr;
@@ -120,6 +152,12 @@ void check_node_pattern(ValidationContext& context, const NodePattern& node) {
 void check_relationship_pattern(ValidationContext& context, const RelationshipPattern& relationship,
                                 const std::vector<WrittenName>& left_labels,
                                 const std::vector<WrittenName>& right_labels) {
+    if (context.collecting()) {
+        for (const WrittenName& type : relationship.types)
+            note_place(context, NameRole::Type, type);
+        collect_map_places(context, relationship);
+        return;
+    }
     // A pattern [:A|B] matches a relationship of any one of its types, so the known types are
     // weighed together, once the first of them is met. The findings of the type that stands for
     // them come where that type is written, among the unknown types' findings.
@@ -256,6 +294,13 @@ void check_keys_on_long_list(ValidationContext& context, std::string_view variab
 void check_property_on_variable(ValidationContext& context, std::string_view variable,
                                 std::span<const NameAt> keys) {
     const ScopeLayer::Entry* entry = context.scope.find_entry(variable);
+    if (context.collecting()) {
+        const std::uint32_t meaning = entry ? entry->list.identity() : 0;
+        for (const NameAt& key : keys) {
+            note_place(context, NameRole::Key, meaning, key.name, key.offset);
+        }
+        return;
+    }
     if (!entry) return;
     const BoundList& list = entry->list;  // the checks below never change the scope
     if (list.size() <= 8) {

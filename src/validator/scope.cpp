@@ -69,6 +69,8 @@ void Scope::accumulate(std::string_view name, const Names& names, bool relations
         entry = &top().add(name);
         if (below) *entry = *below;
     }
+    // The first pattern to bind the variable makes its binding; later ones add to it.
+    if (entry->list.identity() == 0) entry->list.set_identity(++bindings_);
     for (const auto& label : names) {
         const BoundName bound{text_of(label), relationship};
         if (!entry->list.holds(bound)) entry->list.append(bound);

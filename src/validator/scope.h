@@ -88,6 +88,7 @@ class Scope {
     void accumulate(std::string_view name, const Names& names, bool relationship);
 
     std::vector<ScopeLayer> layers_;
+    std::uint32_t bindings_ = 0;  // the identities given so far
 };
 
 }  // namespace tarnwick

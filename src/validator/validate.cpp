@@ -7,6 +7,7 @@
 #include "validator/context.h"
 #include "validator/correction.h"
 #include "validator/query_walk.h"
+#include "validator/same_meaning.h"
 
 namespace tarnwick {
 
@@ -38,6 +39,10 @@ ValidationResult validate_with(std::string_view query, const Schema& schema,
         check_query(context, statement.query);
         result.is_valid = context.error_count == 0;
         if (!result.is_valid) {
+            // Only a correction that will be made looks for the other places of its names.
+            if (!context.fix_sites.empty() && correctable(context.diagnostics)) {
+                complete_fix_sites(statement.query, schema, context.fix_sites);
+            }
             result.fixed_query = corrected_query(query, context.diagnostics, context.fix_sites);
         }
     } catch (const StackExhausted&) {

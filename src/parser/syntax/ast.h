@@ -48,8 +48,10 @@ struct Properties {
     };
     std::variant<Map, Parameter> value;
     std::vector<WrittenKey> written_keys;  // every key of a map, in the order written
+    DroppedValues dropped;                 // of a map's repeated keys
     static constexpr auto members() {
-        return std::tuple{&Properties::value, listed::place(&Properties::written_keys)};
+        return std::tuple{&Properties::value, listed::place(&Properties::written_keys),
+                          listed::place(&Properties::dropped)};
     }
 
     // The map written, or null for a parameter, which names no key. Decided per alternative, so

@@ -15,7 +15,6 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
     static_assert(listed::member_count<Expression::BooleanLiteral> == 1);
     static_assert(listed::member_count<Expression::NullLiteral> == 0);
     static_assert(listed::member_count<Expression::ListLiteral> == 1);
-    static_assert(listed::member_count<Expression::MapLiteral> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty literal");
     expect_children(tree, node, {tree.rule(first)});  // one child, decided below
@@ -34,7 +33,7 @@ ExprBox boxed(const ParseTree& tree, Index node) { return ExprBox(build_expressi
         case Rule::list_literal:
             return Expression::ListLiteral{collect_expressions(tree, first, first + 1)};
         case Rule::map_literal:
-            return Expression::MapLiteral{build_map_literal(tree, first)};
+            return build_map_literal(tree, first);
         default:
             fail_rule("Unknown literal: ", tree.rule(first));
     }

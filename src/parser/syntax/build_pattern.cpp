@@ -153,29 +153,34 @@ HopRange read_hop_range(const ParseTree& tree, Index node) {
 }
 
 [[gnu::noinline]] Properties build_properties(const ParseTree& tree, Index node) {
-    static_assert(listed::member_count<Properties> == 2);
+    static_assert(listed::member_count<Properties> == 3);
     static_assert(listed::member_count<Properties::Parameter> == 1);
     const Index first = child_at(tree, node, 0);
     if (first == kNoNode) fail("Empty properties");
     expect_children(tree, node, {tree.rule(first)});  // one child, decided below
     if (tree.rule(first) == Rule::map_literal) {
         Properties properties;
-        properties.value = read_map_literal(tree, first, &properties.written_keys);
+        properties.value =
+            read_map_literal(tree, first, &properties.written_keys, properties.dropped);
         return properties;
     }
     if (tree.rule(first) == Rule::parameter) {
         std::string_view name = tree.node_text(first);
         while (!name.empty() && name.front() == '$') name.remove_prefix(1);
-        return {Properties::Parameter{std::string(name)}, {}};
+        return {Properties::Parameter{std::string(name)}, {}, {}};
     }
     fail("Unknown properties type");
 }
 
-[[gnu::noinline]] PropertyMap build_map_literal(const ParseTree& tree, Index node) {
-    return read_map_literal(tree, node, nullptr);
+[[gnu::noinline]] Expression::MapLiteral build_map_literal(const ParseTree& tree, Index node) {
+    static_assert(listed::member_count<Expression::MapLiteral> == 2);
+    Expression::MapLiteral map;
+    map.entries = read_map_literal(tree, node, nullptr, map.dropped);
+    return map;
 }
 
-PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written) {
+PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written,
+                             DroppedValues& dropped) {
     PropertyMap map;
     for (Index pair : children(tree, node)) {
         if (tree.rule(pair) != Rule::property_key_value_pair) {
@@ -188,7 +193,12 @@ PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<Writ
         if (value == kNoNode) fail("Map missing value");
         expect_children(tree, pair, {Rule::property_key_name, Rule::expression});
         const std::size_t before = map.size();
-        map.insert_or_assign(text_of(tree, key), ExprBox(build_expression(tree, value)));
+        ExprBox& slot = map.get_or_insert(tree.node_text(key));
+        if (slot) {  // a repeated key: its later value counts, the earlier one is kept aside
+            if (!dropped) dropped = DroppedValues(std::vector<ExprBox>{});
+            dropped->push_back(std::move(slot));
+        }
+        slot = ExprBox(build_expression(tree, value));
         if (!written) continue;
         // A repeated key went to its first entry; this place is kept all the same.
         const std::size_t entry = map.size() == before ? map.position(tree.node_text(key)) : before;

@@ -61,9 +61,11 @@ RelationshipPattern build_relationship_pattern(const ParseTree& tree, Index node
 void pair_hops(const ParseTree& tree, Index parent, Index first, std::vector<PatternHop>& chain);
 HopRange read_hop_range(const ParseTree& tree, Index node);
 Properties build_properties(const ParseTree& tree, Index node);
-PropertyMap build_map_literal(const ParseTree& tree, Index node);
-// build_map_literal that also appends, when `written` is given, each key's place.
-PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written);
+Expression::MapLiteral build_map_literal(const ParseTree& tree, Index node);
+// The entries of a map, keeping in `dropped` the values a repeated key replaced and appending,
+// when `written` is given, each key's place.
+PropertyMap read_map_literal(const ParseTree& tree, Index node, std::vector<WrittenKey>* written,
+                             DroppedValues& dropped);
 // Append the names of a node_labels or rel_types node, each with where it was written.
 void collect_label_names(const ParseTree& tree, Index node, std::vector<WrittenName>& labels);
 void collect_rel_type_names(const ParseTree& tree, Index node, std::vector<WrittenName>& types);

@@ -55,6 +55,12 @@ using ExprBox = Box<Expression>;
 // literals and pattern properties.
 using PropertyMap = OrderedMap<ExprBox>;
 
+// The values of a map's repeated keys that a later value of the same key replaced, in written
+// order; none in most maps, so held in a box that stays empty. No part of what the map is: the
+// map is listed with them as a place, which equality, the hash and the child walk pass by. Kept
+// so that a correction can reach the names they hold.
+using DroppedValues = Box<std::vector<ExprBox>>;
+
 // A text held through one pointer. REDUCE is the one payload with two names;
 // holding its loop variable apart keeps it, and so every expression node, at
 // the width of the next widest payload. Reads as the text it holds.
@@ -125,7 +131,10 @@ struct ListLiteral {
 };
 struct MapLiteral {
     PropertyMap entries;
-    static constexpr auto members() { return std::tuple{&MapLiteral::entries}; }
+    DroppedValues dropped;
+    static constexpr auto members() {
+        return std::tuple{&MapLiteral::entries, listed::place(&MapLiteral::dropped)};
+    }
 };
 struct Variable {
     std::string name;
@@ -298,10 +307,16 @@ void for_each_member_child_box(M& m, F& f) {
     }
 }
 
+// The boxes of sub-expressions in member `m` of `n`; none in a place.
+template <class N, class M, class F>
+void for_each_listed_child_box(N& n, M m, F& f) {
+    if constexpr (!listed::is_place_v<M>) for_each_member_child_box(listed::member(n, m), f);
+}
+
 // The boxes of sub-expressions in payload `n`, in source order, skipping empty boxes.
 template <class N, class F>
 void for_each_payload_child_box(N& n, F& f) {
-    std::apply([&](auto... m) { (for_each_member_child_box(listed::member(n, m), f), ...); },
+    std::apply([&](auto... m) { (for_each_listed_child_box(n, m, f), ...); },
                std::remove_const_t<N>::members());
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "support/case_names.h"
 #include "support/syntax_support.h"
@@ -183,6 +185,39 @@ TEST(ExpressionValues, FunctionNameKeepsNamespaceAndCase) {
     EXPECT_EQ(f->name, "Db.Labels");
     EXPECT_TRUE(f->arguments.empty());
     EXPECT_FALSE(f->distinct);
+}
+
+// The integers a repeated key's later values replaced, in written order.
+std::vector<std::int64_t> dropped_integers(const DroppedValues& dropped) {
+    std::vector<std::int64_t> out;
+    if (dropped) {
+        for (const ExprBox& value : *dropped) {
+            out.push_back(value->get_if<Expression::IntegerLiteral>()->value);
+        }
+    }
+    return out;
+}
+
+// What a repeated key replaced is kept aside, for a correction to reach, in a copy too; the map's
+// entries and the child walk are as if it had never been written.
+TEST(ExpressionValues, RepeatedKeyKeepsWhatItReplacedAside) {
+    const Expression map = returned("{k: 1, j: 2, k: 3, k: 4}");
+    const Expression copy = map;
+    for (const Expression* e : {&map, &copy}) {
+        const auto* m = e->get_if<Expression::MapLiteral>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(dropped_integers(m->dropped), (std::vector<std::int64_t>{1, 3}));
+        EXPECT_EQ(m->entries.size(), 2u);
+        std::size_t children = 0;
+        for_each_child(*e, [&](const Expression&) { ++children; });
+        EXPECT_EQ(children, 2u);
+    }
+    EXPECT_FALSE(returned("{k: 1, j: 2}").get_if<Expression::MapLiteral>()->dropped);
+    const Statement s = built("MATCH (n {k: 5, k: 6}) RETURN n");
+    const auto& single = std::get<SinglePartQuery>(s.query.first.value);
+    const auto& match = std::get<ReadingClause::Match>(single.reading_clauses.at(0).value);
+    EXPECT_EQ(dropped_integers(match.pattern.at(0).element.start.properties->dropped),
+              (std::vector<std::int64_t>{5}));
 }
 
 }  // namespace

@@ -149,8 +149,9 @@ TEST(MemberLists, MarksStandOnTheMembersTheyDescribe) {
     reach(reached, Of<Expression>{});
     // The only marked members; every other member of every type counts as it is.
     const std::map<std::type_index, std::string> marked = {
-        {typeid(WrittenName), "-P"},                     // text, where it was written
-        {typeid(Properties), "-P"},                      // the map, where its keys were written
+        {typeid(WrittenName), "-P"},  // text, where it was written
+        {typeid(Properties), "-PP"},  // the map, where its keys were written, dropped values
+        {typeid(Expression::MapLiteral), "-P"},  // entries, the values a repeated key dropped
         {typeid(Expression::FunctionInvocation), "C--"}  // name, arguments, DISTINCT
     };
     for (const auto& [type, found] : reached) {

@@ -1,4 +1,5 @@
-// The corrected query: exactly the names that raised a diagnostic, each replaced in place.
+// The corrected query: the names that raised a diagnostic, each replaced in place, and every
+// other place of the same name in the same role with the same meaning.
 #include "validator/correction.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "UNWIND [1] AS x MATCH (n:Person {name: x.nme}) RETURN x.nme, n.name"},
         FixCase{"MERGE (n:Person) ON CREATE SET n.nme = 1 ON MATCH SET n.x = n.y "
                 "SET n.nme = n.agee",
-                "MERGE (n:Person) ON CREATE SET n.nme = 1 ON MATCH SET n.x = n.y "
+                "MERGE (n:Person) ON CREATE SET n.name = 1 ON MATCH SET n.x = n.y "
                 "SET n.name = n.age"},
         FixCase{"MATCH (n:Persn) RETURN [(n)-[:KNOWS]->(m:Person {nme: n.nme}) | m.nme], "
                 "COUNT { MATCH (k:Movie) RETURN k.titl } AS c",
@@ -92,6 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "RETURN r.rol, m.titl, reduce(s = 0, x IN [n.agee] | s + x)",
                 "MATCH (n:Person)-[r:ACTED_IN {role: 1}]->(m:Movie {title: 2}) "
                 "RETURN r.role, m.title, reduce(s = 0, x IN [n.age] | s + x)"}),
+    testing_support::ByContent());
+
+// A fixed name is replaced wherever it stands in the same role with the same meaning, at places
+// no check reads as well; a key read through another binding of the same variable stays.
+INSTANTIATE_TEST_SUITE_P(
+    SameMeaning, CorrectionTest,
+    testing::Values(
+        FixCase{"MERGE (p:Person {name: 'Tom'}) ON CREATE SET p.nme = 'Tom' RETURN p.nme",
+                "MERGE (p:Person {name: 'Tom'}) ON CREATE SET p.name = 'Tom' RETURN p.name"},
+        FixCase{"MATCH (a:Person) MATCH (b:Person {name: a.nme}) WHERE a.nme = 'x' RETURN b",
+                "MATCH (a:Person) MATCH (b:Person {name: a.name}) WHERE a.name = 'x' RETURN b"},
+        FixCase{"MERGE (p:Person {name: 'Tom'}) ON CREATE SET p:Movi SET p:Movi",
+                "MERGE (p:Person {name: 'Tom'}) ON CREATE SET p:Movie SET p:Movie"},
+        FixCase{"MATCH (n:Person) CALL db.x(n.nme) YIELD v RETURN {k: n.nme, k: n.age} AS m, n.nme",
+                "MATCH (n:Person) CALL db.x(n.name) YIELD v RETURN {k: n.name, k: n.age} AS m, "
+                "n.name"},
+        FixCase{"MATCH (n:Person)-[r:ACTED_IN {role: n.nme, role: 1}]->(m:Movie {title: r.rol}) "
+                "RETURN r.rol, n.nme",
+                "MATCH (n:Person)-[r:ACTED_IN {role: n.name, role: 1}]->(m:Movie {title: r.role}) "
+                "RETURN r.role, n.name"},
+        // The binding carried by a projection and grown by a later pattern is the same one.
+        FixCase{"MATCH (n:Person) MERGE (m:Person) ON CREATE SET n.nme = 1 WITH n "
+                "MATCH (n:Persn) RETURN n.nme",
+                "MATCH (n:Person) MERGE (m:Person) ON CREATE SET n.name = 1 WITH n "
+                "MATCH (n:Person) RETURN n.name"},
+        // After a WITH that drops it, n is bound anew.
+        FixCase{"MATCH (n:Person) MERGE (m:Person) ON CREATE SET n.nme = 1 WITH n.name AS x "
+                "MATCH (n:Person) RETURN n.nme",
+                "MATCH (n:Person) MERGE (m:Person) ON CREATE SET n.nme = 1 WITH n.name AS x "
+                "MATCH (n:Person) RETURN n.name"}),
     testing_support::ByContent());
 
 INSTANTIATE_TEST_SUITE_P(
