@@ -1,5 +1,7 @@
 #include "validator/same_meaning.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <unordered_map>
 
@@ -30,6 +32,38 @@ bool joins(const NamePlace& place) {
 }
 
 }  // namespace
+
+bool written_elsewhere(std::string_view query, const std::vector<FixSite>& sites) {
+    // A few short names at a few sites are searched for in the text; past that the walk decides,
+    // so the search stays linear in the text and allocates nothing.
+    constexpr std::size_t kMostSites = 64;
+    constexpr std::size_t kMostNames = 8;
+    constexpr std::size_t kLongestName = 64;
+    if (sites.size() > kMostSites) return true;
+    std::array<std::string_view, kMostNames> names;
+    std::size_t count = 0;
+    for (const FixSite& site : sites) {
+        const auto known = names.begin() + static_cast<std::ptrdiff_t>(count);
+        if (std::find(names.begin(), known, site.original) != known) continue;
+        if (count == kMostNames || site.original.empty() || site.original.size() > kLongestName) {
+            return true;
+        }
+        names[count++] = site.original;
+    }
+    // An occurrence at a site's offset is that site's name or part of it: no other place.
+    const auto at_site = [&](std::size_t at) {
+        return std::any_of(sites.begin(), sites.end(),
+                           [at](const FixSite& site) { return site.offset == at; });
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t at = query.find(names[i]); at != std::string_view::npos;
+             at = query.find(names[i], at + 1)) {
+            WorkMeter::count();
+            if (!at_site(at)) return true;
+        }
+    }
+    return false;
+}
 
 std::vector<NamePlace> name_places(const RegularQuery& query, const Schema& schema) {
     std::vector<NamePlace> places;

@@ -40,7 +40,8 @@ ValidationResult validate_with(std::string_view query, const Schema& schema,
         result.is_valid = context.error_count == 0;
         if (!result.is_valid) {
             // Only a correction that will be made looks for the other places of its names.
-            if (!context.fix_sites.empty() && correctable(context.diagnostics)) {
+            if (!context.fix_sites.empty() && correctable(context.diagnostics) &&
+                written_elsewhere(query, context.fix_sites)) {
                 complete_fix_sites(statement.query, schema, context.fix_sites);
             }
             result.fixed_query = corrected_query(query, context.diagnostics, context.fix_sites);
