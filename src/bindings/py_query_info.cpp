@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "bindings/py_results.h"
-
 namespace tarnwick::bindings {
 
 namespace {
